@@ -1,0 +1,119 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cake {
+
+namespace {
+double parseSeconds(const std::string& s, const std::string& option) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used == s.size() && std::isfinite(v) && v >= 0) return v;
+    } catch (const std::exception&) {
+    }
+    throw CommandLine::UsageError(option + " takes a number of seconds, 0 or more (got \"" + s + "\")");
+}
+
+// "T:REST" -> T and REST; the rest may contain further colons (a file path).
+std::pair<double, std::string> timed(const std::string& s, const std::string& option) {
+    auto colon = s.find(':');
+    if (colon == std::string::npos || colon + 1 >= s.size())
+        throw CommandLine::UsageError(option + " takes T:" + (option == "--probe" ? "NAME" : "FILE"));
+    return {parseSeconds(s.substr(0, colon), option), s.substr(colon + 1)};
+}
+}  // namespace
+
+const char* CommandLine::usage() {
+    return R"(usage: cakeday [options]
+
+  --headless          run without a window: 60 fixed steps per game second
+  --seconds S         stop after S seconds of game time (headless; default 10)
+  --scene NAME        start at scene NAME instead of the splash
+  --settings FILE     keep the stored settings in FILE
+  --log FILE          write the developer log to FILE (default: standard error)
+  --seed N            seed the game's random numbers
+  --trace FILE        write what happens, one JSON object per line
+  --probe T:NAME      at game time T, trace the object NAME (repeatable)
+  --input FILE        play the pointer and key events of FILE (headless)
+  --screenshot T:FILE at game time T, save the frame as a PNG (headless; repeatable)
+  --audio-out FILE    write what the mixer plays to a WAV file (headless)
+  --fullscreen        open full screen
+  --windowed          open in a window (the default on a desktop)
+  --size WxH          window size in pixels (headless: the virtual screen)
+  --software          draw with the software renderer
+  --nosound           no audio device
+  --check             check every scene file and exit
+  --help              show this help
+)";
+}
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") {
+            c.headless = true;
+        } else if (a == "--seconds") {
+            c.seconds = parseSeconds(value(), a);
+        } else if (a == "--scene") {
+            c.scene = value();
+        } else if (a == "--settings") {
+            c.settingsFile = value();
+        } else if (a == "--log") {
+            c.logFile = value();
+        } else if (a == "--trace") {
+            c.traceFile = value();
+        } else if (a == "--input") {
+            c.inputFile = value();
+        } else if (a == "--audio-out") {
+            c.audioOut = value();
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            std::uint64_t n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size()) throw UsageError("--seed takes a whole number");
+            c.seed = n;
+        } else if (a == "--probe") {
+            auto [t, name] = timed(value(), a);
+            c.probes.push_back({t, name});
+        } else if (a == "--screenshot") {
+            auto [t, file] = timed(value(), a);
+            c.screenshots.push_back({t, file});
+        } else if (a == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (a == "--windowed") {
+            c.windowed = true;
+        } else if (a == "--software") {
+            c.software = true;
+        } else if (a == "--nosound") {
+            c.nosound = true;
+        } else if (a == "--size") {
+            const std::string& v = value();
+            int w = 0, h = 0;
+            auto x = v.find('x');
+            if (x != std::string::npos) {
+                auto r1 = std::from_chars(v.data(), v.data() + x, w);
+                auto r2 = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+                if (r1.ec != std::errc() || r2.ec != std::errc() || r2.ptr != v.data() + v.size()) w = h = 0;
+            }
+            if (w < 64 || h < 64 || w > 16384 || h > 16384) throw UsageError("--size takes WxH, e.g. 1280x720");
+            c.size = {w, h};
+        } else if (a == "--check") {
+            c.check = true;
+        } else if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else {
+            throw UsageError("unknown option \"" + a + "\"");
+        }
+    }
+    if (c.fullscreen && c.windowed) throw UsageError("--fullscreen and --windowed exclude each other");
+    return c;
+}
+
+}  // namespace cake

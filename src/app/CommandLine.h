@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessRunner.h"
+
+namespace cake {
+
+// The command line of `cakeday`. Tests and outside checks rely on it: keep it stable, and keep
+// the README's table in step with it.
+struct CommandLine {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<std::string> scene;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> logFile;
+    std::optional<std::string> traceFile;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> audioOut;
+    std::optional<std::uint64_t> seed;
+    std::vector<HeadlessRunner::Probe> probes;
+    std::vector<HeadlessRunner::Shot> screenshots;
+    bool fullscreen = false;
+    bool windowed = false;
+    bool software = false;
+    bool nosound = false;
+    std::optional<std::pair<int, int>> size;
+    bool check = false;
+    bool help = false;
+
+    class UsageError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    static CommandLine parse(const std::vector<std::string>& args);  // throws UsageError
+    static const char* usage();
+};
+
+}  // namespace cake

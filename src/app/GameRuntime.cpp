@@ -1,0 +1,42 @@
+#include "app/GameRuntime.h"
+
+#include "game/GameClasses.h"
+#include "platform/audio/ClipLength.h"
+#include "platform/audio/TimedAudio.h"
+
+namespace cake {
+
+GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
+    build_ = config.build ? *config.build : BuildSettings::load(assets_.root() / "build.json");
+    trace_.setClock(&clock_);
+    if (config.traceSetup) config.traceSetup(trace_);
+    log_ = config.log ? std::move(config.log) : std::make_unique<MemoryLog>();
+    log_->setTrace(&trace_);
+    storage_ = config.storage ? std::move(config.storage) : std::make_unique<MemorySettingsStorage>();
+    settings_ = std::make_unique<StoredSettings>(*storage_, *log_, &trace_);
+    linkSystem_ = config.links ? std::move(config.links) : std::make_unique<RecordingLinkSystem>();
+    links_ = std::make_unique<Links>(*linkSystem_, *log_, &trace_);
+    quit_ = std::make_unique<Quit>(&trace_);
+    random_ = config.seed ? std::make_unique<Random>(*config.seed) : std::make_unique<Random>();
+    if (config.audio)
+        audio_ = config.audio(clock_);
+    else
+        audio_ = std::make_unique<TimedAudio>(clock_, [this](const std::string& clip) { return clipLength(clip); });
+    services_.reset(new Services{*log_, *settings_, *links_, *quit_, *random_, trace_, *audio_, assets_, build_});
+    registerGameClasses(registry_);
+    auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
+    engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));
+}
+
+GameRuntime::~GameRuntime() { engine_.reset(); }
+
+double GameRuntime::clipLength(const std::string& clip) const {
+    if (auto it = clipLengths_.find(clip); it != clipLengths_.end()) return it->second;
+    double length = 1.0;
+    if (auto file = assets_.sound(clip); file && file->extension() == ".wav")
+        if (auto d = wavDurationSeconds(*file)) length = *d;
+    clipLengths_[clip] = length;
+    return length;
+}
+
+}  // namespace cake

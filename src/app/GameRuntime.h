@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Clock.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/data/SceneCatalogue.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/AssetPaths.h"
+#include "platform/services/BuildSettings.h"
+#include "platform/services/Links.h"
+#include "platform/services/Log.h"
+#include "platform/services/Quit.h"
+#include "platform/services/Random.h"
+#include "platform/services/Services.h"
+#include "platform/services/SettingsStorage.h"
+#include "platform/services/StoredSettings.h"
+#include "platform/services/Trace.h"
+
+namespace cake {
+
+// Everything one run of the game needs, wired together: the services, the class list, the scene
+// catalogue and the engine. The app builds one with the real services; tests build one with the
+// test ones and drive it through input, exactly as a child would.
+class GameRuntime {
+public:
+    struct Config {
+        explicit Config(AssetPaths a) : assets(std::move(a)) {}
+        AssetPaths assets;
+        std::unique_ptr<SettingsStorage> storage;  // default: in memory
+        std::unique_ptr<Log> log;                  // default: in memory
+        std::unique_ptr<LinkSystem> links;         // default: recording
+        // default: timed from the clip lengths; given the clock once it exists
+        std::function<std::unique_ptr<AudioOutput>(const Clock&)> audio;
+        std::optional<std::uint64_t> seed;
+        std::optional<BuildSettings> build;        // default: assets/build.json
+        std::function<void(Trace&)> traceSetup;    // attach listeners before anything happens
+    };
+
+    explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup
+    ~GameRuntime();
+
+    Engine& engine() { return *engine_; }
+    Services& services() { return *services_; }
+    Trace& trace() { return trace_; }
+    Log& log() { return *log_; }
+    StoredSettings& settings() { return *settings_; }
+    const AssetPaths& assets() const { return assets_; }
+    const BuildSettings& build() const { return build_; }
+    Clock& clock() { return clock_; }
+    AudioOutput& audio() { return *audio_; }
+    LinkSystem& linkSystem() { return *linkSystem_; }
+    Links& links() { return *links_; }
+
+    // Seconds a sound clip lasts, read from its file (1 s where it cannot be told).
+    double clipLength(const std::string& clip) const;
+
+private:
+    AssetPaths assets_;
+    BuildSettings build_;
+    Clock clock_;
+    Trace trace_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<SettingsStorage> storage_;
+    std::unique_ptr<StoredSettings> settings_;
+    std::unique_ptr<LinkSystem> linkSystem_;
+    std::unique_ptr<Links> links_;
+    std::unique_ptr<Quit> quit_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<Services> services_;
+    ClassRegistry registry_;
+    std::unique_ptr<Engine> engine_;
+    mutable std::map<std::string, double> clipLengths_;
+};
+
+}  // namespace cake

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace cake {
+
+class SoundSource;
+
+// Where sound sources are heard. The SDL front end mixes them; without a window they are timed
+// from the clip lengths so that "is it still playing?" answers the same way.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void play(SoundSource& source) = 0;
+    virtual void stop(SoundSource& source) = 0;
+    virtual bool isPlaying(const SoundSource& source) const = 0;
+    // The source is going away; forget it without a sound.
+    virtual void forget(SoundSource& source) = 0;
+    // Sound on and off for the whole game: 1 or 0, applied at once to everything playing.
+    virtual void setListenerVolume(float volume) = 0;
+    virtual float listenerVolume() const = 0;
+    // Called once a frame after the clock advanced.
+    virtual void update() {}
+};
+
+}  // namespace cake

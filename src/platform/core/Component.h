@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string_view>
+
+namespace cake {
+
+class SceneObject;
+class ClassInfo;
+
+// Everything attached to a SceneObject: renderers, colliders, sound sources and scripts alike.
+// Every concrete component class has a static classInfo() with its name and scene-file fields.
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *owner_; }
+    bool enabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    // Set once the component has been asked to go away; it gets no more calls from then on and
+    // is deleted at the end of the frame.
+    bool removed() const { return removed_; }
+
+    // Hooks the engine calls for every component as its object comes and goes; scripts have a
+    // richer set of their own on top.
+    virtual void onActivated() {}
+    virtual void onDeactivated() {}
+    virtual void onRemoved() {}
+    // Components that simulate something each frame (animations, particles, bodies) say so here
+    // and are advanced in the simulation stage of the frame.
+    virtual bool ticks() const { return false; }
+    virtual void tick(float /*dt*/) {}
+
+    const ClassInfo& classInfo() const { return *info_; }
+    std::string_view typeName() const;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* owner_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    bool enabled_ = true;
+    bool removed_ = false;
+};
+
+}  // namespace cake

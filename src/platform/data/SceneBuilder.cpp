@@ -1,0 +1,233 @@
+#include "platform/data/SceneBuilder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/FieldReaders.h"
+#include "platform/services/AssetPaths.h"
+
+namespace cake {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxSceneFileBytes = 8 * 1024 * 1024;
+
+struct PendingComponent {
+    Component* component;
+    const ClassInfo* info;
+    const json* source;
+    std::string where;
+};
+
+// One build: the names of the file's objects, the components waiting for their fields, and the
+// place in the file that is being read, for messages.
+class Build : public FieldContext {
+public:
+    Build(const ClassRegistry& registry, const AssetPaths& assets, std::string file)
+        : registry_(registry), assets_(assets), file_(std::move(file)) {}
+
+    std::function<SceneObject*(const std::string&)> fallback;
+
+    std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
+        where_ = where;
+        if (!j.is_object()) fail("an object must be a JSON object");
+        static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
+                                                    "scale", "components", "children", "note"};
+        for (auto& [k, _] : j.items())
+            if (!keys.count(k)) failAt(where + "/" + k, "unknown key \"" + k + "\"");
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+            failAt(where + "/name", "every object needs a non-empty \"name\"");
+        auto obj = std::make_unique<SceneObject>(j["name"].get<std::string>());
+        if (j.contains("active")) {
+            where_ = where + "/active";
+            obj->setActive(fields::readBool(j["active"], *this));
+        }
+        if (j.contains("position")) {
+            where_ = where + "/position";
+            obj->setLocalPosition(fields::readVec3(j["position"], *this));
+        }
+        if (j.contains("rotation")) {
+            where_ = where + "/rotation";
+            Vec3 r = fields::readVec3(j["rotation"], *this);
+            obj->setLocalRotation(r);
+        }
+        if (j.contains("scale")) {
+            where_ = where + "/scale";
+            Vec3 s = fields::readVec3(j["scale"], *this);
+            if (j["scale"].size() == 2) s.z = 1;  // a 2D prop's depth scale stays 1 unless given
+            obj->setLocalScale(s);
+        }
+        names_.emplace(obj->name(), obj.get());
+        if (j.contains("components")) {
+            const json& list = j["components"];
+            if (!list.is_array()) failAt(where + "/components", "expected a list");
+            for (size_t i = 0; i < list.size(); ++i) addComponent(*obj, list[i], where + "/components/" + std::to_string(i));
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) failAt(where + "/children", "expected a list");
+            for (size_t i = 0; i < list.size(); ++i)
+                obj->addChild(createObject(list[i], where + "/children/" + std::to_string(i)));
+        }
+        return obj;
+    }
+
+    void setFields() {
+        for (auto& p : pending_) {
+            for (auto& [key, value] : p.source->items()) {
+                if (key == "type" || key == "note") continue;
+                where_ = p.where + "/" + key;
+                auto it = p.info->fields.find(key);
+                if (it == p.info->fields.end())
+                    fail("\"" + p.info->name + "\" has no field \"" + key + "\"" + knownFields(*p.info));
+                it->second.set(*p.component, value, *this);
+            }
+        }
+        for (auto& p : pending_) {
+            if (!p.info->validate) continue;
+            where_ = p.where;
+            p.info->validate(*p.component, *this);
+        }
+    }
+
+    void addName(SceneObject& o) { names_.emplace(o.name(), &o); }
+
+    SceneObject* resolveObject(const json& value) override {
+        if (!value.is_string()) fail("expected an object reference \"@Name\", got " + value.dump());
+        auto s = value.get<std::string>();
+        if (s.size() < 2 || s[0] != '@') fail("an object reference is written \"@Name\", got \"" + s + "\"");
+        auto name = s.substr(1);
+        if (auto it = names_.find(name); it != names_.end()) return it->second;
+        if (fallback)
+            if (auto* o = fallback(name)) return o;
+        fail("no object named \"" + name + "\" in this file");
+    }
+
+    void checkImage(const std::string& image) override {
+        if (!AssetPaths::isSafeName(image)) fail("\"" + image + "\" is not a valid image name");
+        if (!assets_.image(image)) fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
+    }
+
+    void checkSound(const std::string& sound) override {
+        if (!AssetPaths::isSafeName(sound)) fail("\"" + sound + "\" is not a valid sound name");
+        std::error_code ec;
+        bool recipe = fs::is_regular_file(assets_.root() / "sounds" / (sound + ".sfx"), ec);
+        if (!recipe && !assets_.sound(sound))
+            fail("no sound \"" + sound + "\" (assets/sounds/" + sound + ".sfx, .wav or .ogg)");
+    }
+
+    [[noreturn]] void fail(const std::string& message) override { throw SceneFileError(file_, where_, message); }
+    [[noreturn]] void failAt(const std::string& where, const std::string& message) {
+        where_ = where;
+        fail(message);
+    }
+
+private:
+    void addComponent(SceneObject& obj, const json& j, const std::string& where) {
+        where_ = where;
+        if (!j.is_object()) fail("a component must be a JSON object");
+        if (!j.contains("type") || !j["type"].is_string()) failAt(where + "/type", "every component needs a \"type\"");
+        auto type = j["type"].get<std::string>();
+        const ClassInfo* info = registry_.find(type);
+        if (!info) failAt(where + "/type", "unknown component or script \"" + type + "\"");
+        auto component = info->create();
+        Component& ref = obj.addComponent(std::move(component), *info);
+        pending_.push_back({&ref, info, &j, where});
+    }
+
+    static std::string knownFields(const ClassInfo& info) {
+        if (info.fields.empty()) return " (it has no fields)";
+        std::string s = " (fields: ";
+        bool first = true;
+        for (auto& [k, _] : info.fields) {
+            s += (first ? "" : ", ") + k;
+            first = false;
+        }
+        return s + ")";
+    }
+
+    const ClassRegistry& registry_;
+    const AssetPaths& assets_;
+    std::string file_;
+    std::string where_ = "/";
+    std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
+    std::vector<PendingComponent> pending_;
+};
+
+std::string lineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
+    std::error_code ec;
+    auto label = file.filename().string();
+    if (!fs::is_regular_file(file, ec)) throw SceneFileError(file.string(), "/", "scene file not found");
+    if (fs::file_size(file, ec) > kMaxSceneFileBytes) throw SceneFileError(file.string(), "/", "scene file too large");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return loadText(buf.str(), file.string());
+}
+
+BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string msg = e.what();
+        if (auto p = msg.find("; last read"); p != std::string::npos) msg = msg.substr(p + 2);
+        throw SceneFileError(fileLabel, lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1), "invalid JSON: " + msg);
+    }
+    Build build(registry_, assets_, fileLabel);
+    if (!doc.is_object()) build.failAt("/", "a scene file is a JSON object");
+    static const std::set<std::string> keys = {"name", "objects", "templates", "note"};
+    for (auto& [k, _] : doc.items())
+        if (!keys.count(k)) build.failAt("/" + k, "unknown key \"" + k + "\"");
+    if (!doc.contains("objects") || !doc["objects"].is_array()) build.failAt("/objects", "expected a list of objects");
+
+    BuiltScene out;
+    out.file = fileLabel;
+    const json& objects = doc["objects"];
+    for (size_t i = 0; i < objects.size(); ++i)
+        out.roots.push_back(build.createObject(objects[i], "/objects/" + std::to_string(i)));
+    if (doc.contains("templates")) {
+        const json& list = doc["templates"];
+        if (!list.is_array()) build.failAt("/templates", "expected a list of objects");
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string where = "/templates/" + std::to_string(i);
+            out.templates.push_back({build.createObject(list[i], where), list[i], fileLabel, where});
+        }
+    }
+    build.setFields();
+    return out;
+}
+
+std::unique_ptr<SceneObject> SceneBuilder::buildCopy(
+    const SceneTemplate& t, const std::function<SceneObject*(const std::string&)>& lookup) const {
+    Build build(registry_, assets_, t.file);
+    build.fallback = lookup;
+    auto copy = build.createObject(t.source, t.where);
+    build.setFields();
+    return copy;
+}
+
+}  // namespace cake

@@ -1,0 +1,46 @@
+#include "platform/data/SceneCatalogue.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/data/SceneFileError.h"
+#include "platform/services/AssetPaths.h"
+
+namespace cake {
+
+SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) throw SceneFileError(file.string(), "/", "invalid JSON");
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw SceneFileError(file.string(), "/scenes", "expected a list of scenes");
+    std::vector<Entry> entries;
+    auto& list = doc["scenes"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string where = "/scenes/" + std::to_string(i);
+        auto& s = list[i];
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+            !s["file"].is_string())
+            throw SceneFileError(file.string(), where, "each scene needs a \"name\" and a \"file\"");
+        Entry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
+        auto stem = e.file.size() > 5 && e.file.ends_with(".json") ? e.file.substr(0, e.file.size() - 5) : "";
+        if (!AssetPaths::isSafeName(stem) || stem.find('/') != std::string::npos)
+            throw SceneFileError(file.string(), where + "/file", "a scene file is a plain NAME.json");
+        entries.push_back(std::move(e));
+    }
+    return SceneCatalogue(std::move(entries));
+}
+
+const SceneCatalogue::Entry* SceneCatalogue::at(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= size()) return nullptr;
+    return &entries_[static_cast<size_t>(buildIndex)];
+}
+
+std::optional<int> SceneCatalogue::indexOf(std::string_view name) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].name == name) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+}  // namespace cake

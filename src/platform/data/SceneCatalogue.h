@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cake {
+
+// The scenes of the game in build order, from assets/scenes/catalogue.json.
+class SceneCatalogue {
+public:
+    struct Entry {
+        std::string name;
+        std::string file;
+    };
+
+    static SceneCatalogue load(const std::filesystem::path& file);  // throws SceneFileError
+    explicit SceneCatalogue(std::vector<Entry> entries = {}) : entries_(std::move(entries)) {}
+
+    int size() const { return static_cast<int>(entries_.size()); }
+    const Entry* at(int buildIndex) const;
+    std::optional<int> indexOf(std::string_view name) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace cake

@@ -1,0 +1,338 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/script/Script.h"
+#include "platform/services/AssetPaths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Services.h"
+#include "platform/services/Trace.h"
+
+namespace cake {
+
+Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, SceneCatalogue catalogue)
+    : clock_(clock),
+      services_(services),
+      registry_(registry),
+      catalogue_(std::move(catalogue)),
+      builder_(registry, services.assets),
+      routines_(clock),
+      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }) {
+    scene_.setObserver(this);
+    scene_.setServices(&services_);
+    routines_.setFaultHandler([this](Script& owner, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reportFault(owner, "routine", e.what());
+        }
+    });
+}
+
+Engine::~Engine() {
+    // Tear the scene down while the engine can still answer the removal hooks.
+    scene_.replaceContents("", -1);
+    scene_.setObserver(nullptr);
+    routines_.stopEverything();
+}
+
+bool Engine::begin(std::optional<std::string> sceneName) {
+    int index = 0;
+    if (sceneName) {
+        auto found = catalogue_.indexOf(*sceneName);
+        if (!found) {
+            failure_ = "no scene named \"" + *sceneName + "\" in the catalogue";
+            return false;
+        }
+        index = *found;
+    }
+    return loadNow(index);
+}
+
+void Engine::step(double realSeconds) {
+    if (failure_) return;
+    clock_.advance(realSeconds);
+    services_.audio.update();
+    input_.beginFrame();                  // 1. events
+    if (touch_) touch_->run(*this);       // 2. touch routing
+    runStarts();                          // 3. starts
+    runUpdates();                         // 4. updates
+    routines_.step();                     // 5. timers
+    delayed_.step();
+    tweens_.step(clock_.deltaTime);       // 6. tweens
+    runTicks(clock_.deltaTime);           // 7. simulation
+    scene_.flushDestroyed();              // 8. end of frame
+    compactLists();
+    applyPendingLoad();
+}
+
+void Engine::guarded(Script& script, std::string_view step, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        // A missing prop is a fault of the scene, anything else one of ours; either way the
+        // child's game goes on and this step simply ends here.
+        reportFault(script, std::string(step), e.what());
+    }
+}
+
+void Engine::reportFault(Script& s, const std::string& step, const std::string& message) {
+    std::string text = std::string(s.typeName()) + " on \"" + s.object().name() + "\", " + step + ": " + message;
+    if (reportedFaults_.insert(text).second) services_.log.error(text);
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Engine::componentAdded(Component& c) {
+    if (c.ticks()) ticking_.push_back(&c);
+    if (auto* s = dynamic_cast<Script*>(&c)) {
+        s->attachHost(this);
+        scripts_.push_back(s);
+        if (s->object().activeInHierarchy()) activateScript(*s);
+        return;
+    }
+    if (c.object().activeInHierarchy()) c.onActivated();
+}
+
+void Engine::activateScript(Script& s) {
+    if (!s.awoken) {
+        s.awoken = true;
+        guarded(s, "creation step", [&] { s.awake(); });
+    }
+    if (s.removed() || !s.enabled() || !s.object().activeInHierarchy()) return;
+    guarded(s, "enabling step", [&] { s.onEnable(); });
+    if (!s.started && !s.startQueued) {
+        s.startQueued = true;
+        pendingStarts_.push_back(&s);
+    }
+}
+
+void Engine::activationChanged(SceneObject& object, bool active) {
+    std::vector<Component*> list;
+    for (auto& c : object.components())
+        if (!c->removed()) list.push_back(c.get());
+    for (auto* c : list) {
+        if (c->removed()) continue;
+        auto* s = dynamic_cast<Script*>(c);
+        if (!s) {
+            active ? c->onActivated() : c->onDeactivated();
+            continue;
+        }
+        if (active) {
+            activateScript(*s);
+        } else {
+            if (s->awoken && s->enabled()) guarded(*s, "disabling step", [&] { s->onDisable(); });
+            // Deactivating an object ends its routines; its delayed calls keep their schedule.
+            routines_.stopAll(*s);
+        }
+    }
+}
+
+void Engine::componentRemoving(Component& c) {
+    tweens_.forget(c.object());
+    auto* s = dynamic_cast<Script*>(&c);
+    if (!s) {
+        c.onRemoved();
+    } else {
+        if (s->awoken && s->enabled() && s->object().activeInHierarchy() && !s->object().destroyed())
+            guarded(*s, "disabling step", [&] { s->onDisable(); });
+        routines_.stopAll(*s);
+        delayed_.cancelAll(*s);
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), s, static_cast<Script*>(nullptr));
+        std::replace(scripts_.begin(), scripts_.end(), s, static_cast<Script*>(nullptr));
+    }
+    if (c.ticks()) std::replace(ticking_.begin(), ticking_.end(), &c, static_cast<Component*>(nullptr));
+    listsDirty_ = true;
+}
+
+void Engine::scriptEnabledChanged(Script& s, bool enabled) {
+    if (!s.object().activeInHierarchy() || s.removed()) return;
+    if (enabled)
+        activateScript(s);
+    else if (s.awoken)
+        guarded(s, "disabling step", [&] { s.onDisable(); });
+}
+
+void Engine::compactLists() {
+    if (!listsDirty_) return;
+    std::erase(scripts_, nullptr);
+    std::erase(ticking_, nullptr);
+    std::erase(pendingStarts_, nullptr);
+    listsDirty_ = false;
+}
+
+void Engine::runStarts() {
+    // Starts may create objects whose scripts want starting too: keep going until none are left.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Script* s = pendingStarts_[i];
+        if (!s || s->removed()) continue;
+        if (!s->enabled() || !s->object().activeInHierarchy()) {
+            s->startQueued = false;  // queued again when it is next enabled
+            pendingStarts_[i] = nullptr;
+            continue;
+        }
+        pendingStarts_[i] = nullptr;
+        s->startQueued = false;
+        s->started = true;
+        guarded(*s, "start step", [s] { s->start(); });
+    }
+    pendingStarts_.clear();
+}
+
+void Engine::runUpdates() {
+    size_t count = scripts_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Script* s = scripts_[i];
+        if (!s || !s->started || s->removed() || !s->enabled() || !s->object().activeInHierarchy()) continue;
+        guarded(*s, "per-frame step", [s] { s->update(); });
+    }
+}
+
+void Engine::runTicks(float dt) {
+    size_t count = ticking_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ticking_[i];
+        if (!c || c->removed() || !c->enabled() || !c->object().activeInHierarchy()) continue;
+        c->tick(dt);
+    }
+}
+
+// --- timers and messages ---------------------------------------------------------------------
+
+void Engine::startRoutine(Script& owner, TimedRoutine routine) {
+    if (!owner.object().activeInHierarchy() || owner.removed()) {
+        reportFault(owner, "routine", "cannot start a routine while the object is inactive");
+        return;
+    }
+    routines_.start(owner, std::move(routine));
+}
+
+void Engine::stopRoutines(Script& owner) { routines_.stopAll(owner); }
+
+void Engine::invoke(Script& owner, std::string_view handler, double delaySeconds) {
+    if (!owner.classInfo().responds(handler)) {
+        reportFault(owner, "delayed call", "no handler \"" + std::string(handler) + "\"");
+        return;
+    }
+    delayed_.add(owner, handler, delaySeconds);
+}
+
+bool Engine::callOn(Script& s, std::string_view message, std::optional<int> arg) {
+    if (s.removed()) return false;
+    const ClassInfo& info = s.classInfo();
+    if (auto h = info.handlers.find(message); h != info.handlers.end()) {
+        guarded(s, message, [&] { h->second.call(s, arg); });
+        return true;
+    }
+    if (auto r = info.routines.find(message); r != info.routines.end()) {
+        guarded(s, message, [&] { startRoutine(s, r->second.make(s, arg)); });
+        return true;
+    }
+    return false;
+}
+
+bool Engine::sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) {
+    if (message.empty()) return false;
+    std::vector<Script*> receivers;
+    for (auto& c : target.components())
+        if (auto* s = dynamic_cast<Script*>(c.get()); s && !s->removed() && s->classInfo().responds(message))
+            receivers.push_back(s);
+    for (auto* s : receivers) callOn(*s, message, arg);
+    if (receivers.empty())
+        services_.log.error("no script on \"" + target.name() + "\" has a handler \"" + std::string(message) + "\"");
+    return !receivers.empty();
+}
+
+// --- scenes ------------------------------------------------------------------------------------
+
+bool Engine::requestLoad(std::string_view sceneName) {
+    auto index = catalogue_.indexOf(sceneName);
+    if (!index) {
+        services_.log.error("no scene named \"" + std::string(sceneName) + "\"; nothing loaded");
+        return false;
+    }
+    pendingLoad_ = *index;
+    return true;
+}
+
+bool Engine::requestLoad(int buildIndex) {
+    if (!catalogue_.at(buildIndex)) {
+        services_.log.error("no scene with build index " + std::to_string(buildIndex) + "; nothing loaded");
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+void Engine::applyPendingLoad() {
+    if (!pendingLoad_) return;
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    loadNow(index);
+}
+
+bool Engine::loadNow(int index) {
+    const auto* entry = catalogue_.at(index);
+    if (!entry) {
+        failure_ = "no scene with build index " + std::to_string(index);
+        return false;
+    }
+    BuiltScene built;
+    try {
+        // Build the new scene before tearing down the old one, so a broken file leaves no void.
+        built = builder_.loadFile(services_.assets.scene(entry->file));
+    } catch (const SceneFileError& e) {
+        failure_ = e.what();
+        services_.log.error(e.what());
+        return false;
+    }
+    scene_.replaceContents(entry->name, index);
+    tweens_.clear();
+    compactLists();
+    // Keep only the sources of objects that still exist (the kept ones) besides the new ones.
+    std::erase_if(sources_, [this](const SceneTemplate& t) {
+        if (!t.original) return true;
+        bool alive = false;
+        scene_.forEachObject([&](SceneObject& o) { alive = alive || &o == t.original.get(); });
+        return !alive;
+    });
+    for (auto& t : built.templates) sources_.push_back(std::move(t));
+    services_.trace.emit("scene", {{"name", entry->name}, {"index", index}});
+    scene_.addRoots(std::move(built.roots));
+    return true;
+}
+
+std::vector<std::string> Engine::checkAllScenes() const {
+    std::vector<std::string> errors;
+    for (auto& e : catalogue_.entries()) {
+        try {
+            builder_.loadFile(services_.assets.scene(e.file));
+        } catch (const SceneFileError& err) {
+            errors.emplace_back(err.what());
+        }
+    }
+    return errors;
+}
+
+SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
+    const SceneTemplate* source = nullptr;
+    for (auto& t : sources_)
+        if (t.original.get() == &original) source = &t;
+    std::unique_ptr<SceneObject> copy;
+    if (source) {
+        try {
+            copy = builder_.buildCopy(*source, [this](const std::string& name) { return scene_.findAny(name); });
+        } catch (const SceneFileError& e) {
+            services_.log.error(std::string("copy failed: ") + e.what());
+        }
+    } else {
+        services_.log.error("\"" + original.name() + "\" is not a template; made an empty copy");
+    }
+    if (!copy) copy = std::make_unique<SceneObject>(original.name());
+    copy->setName(original.name() + "(Clone)");
+    copy->setLocalPosition(position);
+    return scene_.addRoot(std::move(copy));
+}
+
+}  // namespace cake

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Vec3.h"
+
+namespace cake {
+
+// One primary pointer (the first finger, or the mouse's main button) and the device back key,
+// as the scripts read them during a frame. Front ends feed events in before the frame runs.
+class Input {
+public:
+    enum class Phase { Down, Move, Up };
+    struct PointerEvent {
+        Phase phase;
+        Vec2 screen;  // pixels, origin top-left
+    };
+
+    // Fed by the front end between frames.
+    void pointer(Phase phase, Vec2 screen) { queued_.push_back({phase, screen}); }
+    void backKey() { backQueued_ = true; }
+
+    // Called by the engine at the start of a frame: folds the queued events into this frame's state.
+    void beginFrame();
+    const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
+
+    // Primary button: went down this frame / is held / went up this frame.
+    bool pointerDown() const { return down_; }
+    bool pointerHeld() const { return held_; }
+    bool pointerUp() const { return up_; }
+    Vec2 pointerScreen() const { return position_; }
+    bool backReleased() const { return back_; }
+
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool v) { cursorVisible_ = v; }
+
+private:
+    std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> frameEvents_;
+    bool backQueued_ = false;
+    bool down_ = false, held_ = false, up_ = false, back_ = false;
+    Vec2 position_;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace cake

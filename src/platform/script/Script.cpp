@@ -1,0 +1,68 @@
+#include "platform/script/Script.h"
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/script/ScriptHost.h"
+#include "platform/services/Quit.h"
+#include "platform/services/Services.h"
+
+namespace cake {
+
+void Script::setEnabled(bool enabled) {
+    if (enabled == this->enabled()) return;
+    Component::setEnabled(enabled);
+    if (host_) host_->scriptEnabledChanged(*this, enabled);
+}
+
+Scene& Script::scene() const { return host_->scene(); }
+
+SceneObject* Script::find(std::string_view name) const { return host_->scene().find(name); }
+
+SceneObject& Script::require(std::string_view name) const {
+    if (auto* o = find(name)) return *o;
+    throw MissingObject("no active object \"" + std::string(name) + "\"");
+}
+
+SceneObject& Script::require(SceneObject* field, std::string_view fieldName) const {
+    if (field && !field->destroyed()) return *field;
+    throw MissingObject("setting \"" + std::string(fieldName) + "\" is not set");
+}
+
+void Script::startRoutine(TimedRoutine routine) { host_->startRoutine(*this, std::move(routine)); }
+
+void Script::startRoutine(std::string_view name) { host_->callOn(*this, name, std::nullopt); }
+
+void Script::stopAllRoutines() { host_->stopRoutines(*this); }
+
+void Script::invoke(std::string_view handler, double delaySeconds) {
+    host_->invoke(*this, handler, delaySeconds);
+}
+
+void Script::sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) {
+    host_->sendMessage(target, message, arg);
+}
+
+void Script::loadScene(std::string_view name) { host_->requestLoad(name); }
+void Script::loadScene(int buildIndex) { host_->requestLoad(buildIndex); }
+int Script::loadedBuildIndex() const { return host_->scene().buildIndex(); }
+void Script::keepAcrossLoads(SceneObject& object) { host_->scene().keepAcrossLoads(object); }
+void Script::destroy(SceneObject& object) { host_->scene().destroy(object); }
+SceneObject& Script::instantiate(SceneObject& original, Vec3 position) {
+    return host_->instantiate(original, position);
+}
+
+const Clock& Script::clock() const { return host_->clock(); }
+float Script::deltaTime() const { return host_->clock().deltaTime; }
+void Script::setTimeScale(float scale) { host_->mutableClock().timeScale = scale; }
+
+StoredSettings& Script::settings() const { return host_->services().settings; }
+Log& Script::log() const { return host_->services().log; }
+Links& Script::links() const { return host_->services().links; }
+Random& Script::random() const { return host_->services().random; }
+AudioOutput& Script::audio() const { return host_->services().audio; }
+const BuildSettings& Script::build() const { return host_->services().build; }
+void Script::quit() const { host_->services().quit.request(); }
+TweenSystem& Script::tweens() const { return host_->tweens(); }
+Input& Script::input() const { return host_->input(); }
+const Camera& Script::camera() const { return host_->camera(); }
+
+}  // namespace cake

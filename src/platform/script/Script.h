@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TimedRoutine.h"
+
+namespace cake {
+
+class ScriptHost;
+class StoredSettings;
+class Log;
+class Links;
+class Random;
+class TweenSystem;
+class Input;
+class Camera;
+class AudioOutput;
+struct BuildSettings;
+
+// A prop or setting a step needs is not there. The dispatcher that called the step catches it,
+// logs it once as a fault of the scene, and the rest of that step does not run.
+class MissingObject : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The base of every game script. The hooks are called by the engine; the protected helpers are
+// the one facade through which a script reaches the scene, time and the outside world.
+class Script : public Component {
+public:
+    // Creation step: once, when the object is first active in the scene.
+    virtual void awake() {}
+    // Enabling step: each time the object becomes active (and the script enabled).
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Start step: once, before the script's first per-frame step.
+    virtual void start() {}
+    virtual void update() {}
+    // Touch steps for touches on this object's collider.
+    virtual void onTouchDown() {}
+    virtual void onTouchDrag() {}
+    virtual void onTouchUp() {}
+
+    void setEnabled(bool enabled) override;
+
+    // Engine bookkeeping.
+    void attachHost(ScriptHost* host) { host_ = host; }
+    ScriptHost& host() const { return *host_; }
+    bool awoken = false;
+    bool started = false;
+    bool startQueued = false;
+
+protected:
+    Scene& scene() const;
+    SceneObject* find(std::string_view name) const;
+    // The active object of that name, or the handler stops here.
+    SceneObject& require(std::string_view name) const;
+    // A field that must be set in the scene, or the handler stops here.
+    SceneObject& require(SceneObject* field, std::string_view fieldName) const;
+    // A component the object must have, or the handler stops here.
+    template <class T>
+    T& require(SceneObject& object) const {
+        if (auto* c = object.get<T>()) return *c;
+        throw MissingObject("\"" + object.name() + "\" has no " + std::string(T::classInfo().name));
+    }
+
+    void startRoutine(TimedRoutine routine);
+    void startRoutine(std::string_view name);
+    void stopAllRoutines();
+    // DelayedCall: the handler of that name on this script, after a delay of game time.
+    void invoke(std::string_view handler, double delaySeconds);
+    void sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg = {});
+
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    int loadedBuildIndex() const;
+    void keepAcrossLoads(SceneObject& object);
+    void destroy(SceneObject& object);
+    SceneObject& instantiate(SceneObject& original, Vec3 position);
+
+    const Clock& clock() const;
+    float deltaTime() const;
+    void setTimeScale(float scale);
+
+    StoredSettings& settings() const;
+    Log& log() const;
+    Links& links() const;
+    Random& random() const;
+    AudioOutput& audio() const;
+    const BuildSettings& build() const;
+    void quit() const;
+    TweenSystem& tweens() const;
+    Input& input() const;
+    const Camera& camera() const;
+
+private:
+    ScriptHost* host_ = nullptr;
+};
+
+}  // namespace cake

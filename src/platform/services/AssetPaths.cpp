@@ -1,0 +1,55 @@
+#include "platform/services/AssetPaths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace cake {
+
+namespace fs = std::filesystem;
+
+bool AssetPaths::isSafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    if (name.find("//") != std::string::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '/';
+    });
+}
+
+namespace {
+std::optional<fs::path> firstExisting(std::initializer_list<fs::path> candidates) {
+    std::error_code ec;
+    for (auto& p : candidates)
+        if (fs::is_regular_file(p, ec)) return p;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<fs::path> AssetPaths::image(const std::string& name) const {
+    if (!isSafeName(name)) return std::nullopt;
+    return firstExisting({assets_ / "art" / (name + ".svg"), assets_ / "art" / (name + ".png")});
+}
+
+std::optional<fs::path> AssetPaths::sound(const std::string& name) const {
+    if (!isSafeName(name)) return std::nullopt;
+    return firstExisting({assets_ / "sounds" / (name + ".wav"), assets_ / "sounds" / (name + ".ogg"),
+                          generated_ / "sounds" / (name + ".wav")});
+}
+
+#ifndef CAKEDAY_ASSET_DIR
+#define CAKEDAY_ASSET_DIR "assets"
+#endif
+#ifndef CAKEDAY_GEN_DIR
+#define CAKEDAY_GEN_DIR "generated"
+#endif
+
+AssetPaths AssetPaths::locate(const fs::path& executable) {
+    std::error_code ec;
+    // An installed or copied game carries its folders beside the binary.
+    fs::path dir = executable.has_parent_path() ? executable.parent_path() : fs::current_path(ec);
+    if (fs::is_directory(dir / "assets" / "scenes", ec))
+        return {dir / "assets", dir / "generated"};
+    return {CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR};
+}
+
+}  // namespace cake

@@ -1,0 +1,13 @@
+#include "platform/services/Quit.h"
+
+#include "platform/services/Trace.h"
+
+namespace cake {
+
+void Quit::request() {
+    if (requested_) return;
+    requested_ = true;
+    if (trace_) trace_->emit("quit");
+}
+
+}  // namespace cake

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace cake {
+
+class Log;
+class StoredSettings;
+class Links;
+class Quit;
+class Random;
+class Trace;
+class AudioOutput;
+class AssetPaths;
+struct BuildSettings;
+
+// The outside world as the game sees it. Each has a real implementation and one for tests;
+// the app (or a test) builds them and hands this bundle to the engine.
+struct Services {
+    Log& log;
+    StoredSettings& settings;
+    Links& links;
+    Quit& quit;
+    Random& random;
+    Trace& trace;
+    AudioOutput& audio;
+    const AssetPaths& assets;
+    const BuildSettings& build;
+};
+
+}  // namespace cake
