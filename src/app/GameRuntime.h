@@ -55,6 +55,8 @@ public:
     Clock& clock() { return clock_; }
     AudioOutput& audio() { return *audio_; }
     LinkSystem& linkSystem() { return *linkSystem_; }
+    // Tests may add classes of their own before the first scene loads.
+    ClassRegistry& registry() { return registry_; }
     Links& links() { return *links_; }
 
     // Seconds a sound clip lasts, read from its file (1 s where it cannot be told).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 namespace cake::fields {
@@ -17,6 +18,7 @@ int readInt(const json& v, FieldContext& ctx) {
     }
     if (v.is_number_unsigned()) ctx.fail("integer out of range");
     ctx.fail("expected an integer, got " + v.dump());
+    throw std::logic_error("unreachable");
 }
 
 float readFloat(const json& v, FieldContext& ctx) {
@@ -75,6 +77,7 @@ Color readColor(const json& v, FieldContext& ctx) {
         return c;
     }
     ctx.fail("expected a colour");
+    throw std::logic_error("unreachable");
 }
 
 SceneObject* readObject(const json& v, FieldContext& ctx) {

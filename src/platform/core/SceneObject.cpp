@@ -24,10 +24,10 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::notifyActivation(bool active) {
-    // Only the part of the tree whose own flags allow it changes state.
-    if (!active_) return;
     if (scene_ && scene_->observer()) scene_->observer()->activationChanged(*this, active);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->notifyActivation(active);
+    // Below this object, only the part of the tree whose own flags allow it changes state.
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->active_) children_[i]->notifyActivation(active);
 }
 
 SceneObject& SceneObject::root() {
@@ -84,13 +84,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
         localRotation_ = (parentRot.inverse() * worldRot).toEuler();
     }
     bool isActive = activeInHierarchy();
-    if (wasActive != isActive) {
-        // Report the flip for the whole subtree that follows this object's flag.
-        bool saved = active_;
-        active_ = true;
-        if (saved) notifyActivation(isActive);
-        active_ = saved;
-    }
+    if (wasActive != isActive) notifyActivation(isActive);
 }
 
 Vec3 SceneObject::transformPoint(Vec3 local) const {

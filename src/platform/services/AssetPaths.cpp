@@ -1,6 +1,7 @@
 #include "platform/services/AssetPaths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <system_error>
 
@@ -45,6 +46,9 @@ std::optional<fs::path> AssetPaths::sound(const std::string& name) const {
 
 AssetPaths AssetPaths::locate(const fs::path& executable) {
     std::error_code ec;
+    // A designer (or a test) can point the game at another copy of the assets.
+    if (const char* dir = std::getenv("CAKEDAY_ASSETS"); dir && *dir)
+        return {fs::path(dir), fs::path(dir).parent_path() / "generated"};
     // An installed or copied game carries its folders beside the binary.
     fs::path dir = executable.has_parent_path() ? executable.parent_path() : fs::current_path(ec);
     if (fs::is_directory(dir / "assets" / "scenes", ec))

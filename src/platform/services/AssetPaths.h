@@ -23,7 +23,8 @@ public:
     // A name may only reach into its own folder: letters, digits, '_', '-', and '/' between parts.
     static bool isSafeName(const std::string& name);
 
-    // Where a build or an installed copy keeps them: next to the binary, or the source tree.
+    // Where a build or an installed copy keeps them: $CAKEDAY_ASSETS if set, next to the binary,
+    // or the source tree.
     static AssetPaths locate(const std::filesystem::path& executable);
 
 private:

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/render/SpriteRenderer.h"
+#include "shell/GameManager.h"
+#include "shell/loading_screen.h"
+#include "support/TestGame.h"
+
+using namespace cake;
+using namespace cake::test;
+
+TEST(Splash, WritesSoundOnThenLoadsTheMenuAfterItsTimeKeepingTheMusicOnce) {
+    TestGame game({.settings = {{"sounds", 0}, {"escbtn", 1}}});
+    ASSERT_TRUE(game.begin());
+    EXPECT_EQ(game.scene().buildIndex(), 0);
+    auto* switcher = game.scene().find("SplashSwitch");
+    ASSERT_NE(switcher, nullptr);
+    int delay = 3;
+    game.frames(1);  // the start step
+    EXPECT_EQ(game.storage().values["sounds"], 1);
+    EXPECT_EQ(game.storage().values["escbtn"], 1);  // the splash touches nothing else
+    double started = game.clock().time;
+    game.until(started + delay - 0.1);
+    EXPECT_EQ(game.scene().buildIndex(), 0);
+    game.until(started + delay + 0.05);
+    ASSERT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Splash", "MainMenu"}));
+    auto menu = game.events("scene")[1];
+    EXPECT_EQ(menu["index"], 1);
+    EXPECT_NEAR(menu["t"].get<double>(), started + delay, 1e-4);
+
+    int music = 0;
+    game.scene().forEachObject([&](SceneObject& o) { music += o.name() == "BgMusic"; });
+    EXPECT_EQ(music, 1);
+    auto* bg = game.scene().find("BgMusic");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_TRUE(bg->get<SoundSource>()->isPlaying());
+    EXPECT_EQ(game.scene().find("Logo"), nullptr);
+}
+
+TEST(GameManager, StartsWithItsInitialValuesAndOutlivesScenes) {
+    GameManager::resetForTests();
+    auto& gm = GameManager::Instance();
+    EXPECT_FALSE(gm.cakeCheck);
+    EXPECT_FALSE(gm.dollCheck);
+    EXPECT_FALSE(gm.bolCheck);
+    EXPECT_EQ(gm.eatCount, 0);
+    EXPECT_FALSE(gm.timerchek);
+    EXPECT_EQ(gm.showtim, 0.0f);
+    EXPECT_FALSE(gm.b_isEating);
+    gm.eatCount = 12;
+    TestGame game;
+    game.begin();
+    game.seconds(4);  // through a scene change
+    EXPECT_EQ(&GameManager::Instance(), &gm);
+    EXPECT_EQ(GameManager::Instance().eatCount, 12);
+    GameManager::resetForTests();
+}
+
+namespace {
+
+std::string coverScene(float fill) {
+    return R"({"objects": [
+      {"name": "Cover", "components": [{"type": "loading_screen", "bar": "@Bar", "midway_object": "@Midway"}],
+       "children": [
+         {"name": "Bar", "components": [{"type": "UiImage", "image": "common/particle_dot", "fillAmount": )" +
+           std::to_string(fill) + R"(}]},
+         {"name": "Midway", "active": false}]}]})";
+}
+
+struct Cover {
+    TestGame game;
+    SceneObject* cover;
+    SceneObject* midway;
+    UiImage* bar;
+    explicit Cover(SceneFolder& folder) : game({folder.assets()}) {
+        game.begin();
+        cover = game.scene().findAny("Cover");
+        midway = game.scene().findAny("Midway");
+        bar = game.scene().findAny("Bar")->get<UiImage>();
+    }
+    int working() const {
+        int n = 0;
+        for (auto& l : game.infoLines()) n += l == "working well";
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(LoadingScreen, FillsInFramesHoldsAtTheMidwayMarkAndHidesWhenFull) {
+    SceneFolder folder(Scenes{{"A", coverScene(0)}});
+    Cover c(folder);
+    c.game.frames(105);
+    EXPECT_FALSE(c.midway->activeSelf());
+    c.game.frames(1);  // the 106th filling frame
+    EXPECT_TRUE(c.midway->activeSelf());
+    float held = c.bar->fillAmount();
+    EXPECT_GT(held, loading_screen::kMidwayMark);
+    c.game.frames(90);  // 1.5 s of holding
+    EXPECT_FLOAT_EQ(c.bar->fillAmount(), held);
+    c.game.frames(35);
+    EXPECT_TRUE(c.cover->activeSelf());
+    c.game.frames(1);  // 36 frames after the hold
+    EXPECT_FALSE(c.cover->activeSelf());
+    EXPECT_FLOAT_EQ(c.bar->fillAmount(), 1.0f);
+    EXPECT_TRUE(c.midway->activeSelf());  // never hidden again by the cover
+    c.game.frames(30);
+    EXPECT_EQ(c.working(), 1);
+}
+
+TEST(LoadingScreen, AFullBarNeitherFillsNorHides) {
+    SceneFolder folder(Scenes{{"A", coverScene(1)}});
+    Cover c(folder);
+    c.game.frames(300);
+    EXPECT_TRUE(c.cover->activeSelf());
+    EXPECT_FALSE(c.midway->activeSelf());
+    EXPECT_EQ(c.working(), 0);
+}
+
+TEST(LoadingScreen, ABarAboveTheFullMarkRunsBothStepsInItsFirstFrame) {
+    SceneFolder folder(Scenes{{"A", coverScene(0.995f)}});
+    Cover c(folder);
+    c.game.frames(1);
+    EXPECT_TRUE(c.midway->activeSelf());
+    EXPECT_FALSE(c.cover->activeSelf());
+    EXPECT_EQ(c.working(), 1);
+}
+
+TEST(Links, OnlyWebAddressesLeaveTheGameAndAnEmptyLinkOpensNothing) {
+    TestGame game;
+    auto& links = game.runtime().links();
+    links.open("");
+    links.open("file:///etc/passwd");
+    links.open("javascript:alert(1)");
+    links.open("https://example.org/a b");
+    links.open("https://example.org/privacy");
+    links.open("HTTP://example.org/x");
+    EXPECT_EQ(game.linkSystem().opened,
+              (std::vector<std::string>{"https://example.org/privacy", "HTTP://example.org/x"}));
+    EXPECT_EQ(game.errorLines().size(), 3u);
+    auto traced = game.events("link");
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0]["url"], "https://example.org/privacy");
+}

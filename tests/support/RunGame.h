@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace cake::test {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real `cakeday` binary with these arguments (and extra environment), no shell involved.
+GameRun runGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+
+std::vector<nlohmann::json> readTrace(const std::filesystem::path& file);
+
+}  // namespace cake::test
