@@ -26,9 +26,18 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
     registerGameClasses(registry_);
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
     engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));
+    if (build_.parentalGate) {
+        gate_ = std::make_unique<ParentalGate>(*engine_);
+        links_->setGate(gate_.get());
+        engine_->setOverlay(gate_.get());
+    }
 }
 
-GameRuntime::~GameRuntime() { engine_.reset(); }
+GameRuntime::~GameRuntime() {
+    links_->setGate(nullptr);
+    gate_.reset();
+    engine_.reset();
+}
 
 double GameRuntime::clipLength(const std::string& clip) const {
     if (auto it = clipLengths_.find(clip); it != clipLengths_.end()) return it->second;

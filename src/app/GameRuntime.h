@@ -11,6 +11,7 @@
 #include "platform/data/ClassRegistry.h"
 #include "platform/data/SceneCatalogue.h"
 #include "platform/engine/Engine.h"
+#include "platform/gate/ParentalGate.h"
 #include "platform/services/AssetPaths.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/Links.h"
@@ -58,6 +59,8 @@ public:
     // Tests may add classes of their own before the first scene loads.
     ClassRegistry& registry() { return registry_; }
     Links& links() { return *links_; }
+    // The grown-ups' gate in front of links, when the build has it on.
+    ParentalGate* gate() { return gate_.get(); }
 
     // Seconds a sound clip lasts, read from its file (1 s where it cannot be told).
     double clipLength(const std::string& clip) const;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<Services> services_;
     ClassRegistry registry_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ParentalGate> gate_;
     mutable std::map<std::string, double> clipLengths_;
 };
 

@@ -55,7 +55,8 @@ void Engine::step(double realSeconds) {
     clock_.advance(realSeconds);
     services_.audio.update();
     input_.beginFrame();                  // 1. events
-    if (touch_) touch_->run(*this);       // 2. touch routing
+    if (overlay_) overlay_->run(*this);   // 2. touch routing
+    if (touch_) touch_->run(*this);
     runStarts();                          // 3. starts
     runUpdates();                         // 4. updates
     routines_.step();                     // 5. timers

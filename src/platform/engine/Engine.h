@@ -28,7 +28,8 @@ struct Services;
 // The frame loop. One step of it, in this order and nowhere else:
 //
 //   1. events        the front end has queued pointer and key events into Input
-//   2. touch routing down / drag (every held frame) / up on colliders, buttons, UI pointer-down
+//   2. touch routing a modal overlay first; then down / drag (every held frame) / up on
+//                    colliders, buttons, UI pointer-down
 //   3. starts        pending start steps
 //   4. updates       per-frame steps
 //   5. timers        routines, then delayed calls
@@ -70,6 +71,8 @@ public:
         virtual void run(Engine& engine) = 0;
     };
     void setTouchRouting(FrameStage* stage) { touch_ = stage; }
+    // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
+    void setOverlay(FrameStage* stage) { overlay_ = stage; }
 
     void startRoutine(Script& owner, TimedRoutine routine) override;
     void stopRoutines(Script& owner) override;
@@ -115,6 +118,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
     FrameStage* touch_ = nullptr;
+    FrameStage* overlay_ = nullptr;
 
     std::vector<Script*> scripts_;           // creation order; nullptr where one was removed
     std::vector<Component*> ticking_;        // components with per-frame simulation

@@ -30,6 +30,12 @@ public:
     bool pointerUp() const { return up_; }
     Vec2 pointerScreen() const { return position_; }
     bool backReleased() const { return back_; }
+    // Takes this frame's presses, releases and back key away from everyone after the caller
+    // (a modal overlay that answers them itself).
+    void swallow() {
+        frameEvents_.clear();
+        down_ = up_ = back_ = false;
+    }
 
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorVisible(bool v) { cursorVisible_ = v; }

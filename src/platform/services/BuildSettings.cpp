@@ -36,15 +36,13 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
         out = doc[key].get<std::string>();
     };
     for (auto& [key, v] : doc.items()) {
-        static const char* known[] = {"packageId",     "storeAppDetails", "storeDeveloperPage",
-                                      "developerId",   "privacyPolicy",   "moreGames",
-                                      "parentalGate"};
+        static const char* known[] = {"packageId", "storeWeb",  "developerId", "privacyPolicy",
+                                      "moreGames", "parentalGate", "note"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
             throw std::runtime_error(file.string() + ": /" + key + ": unknown key");
     }
     text("packageId", s.packageId);
-    text("storeAppDetails", s.storeAppDetails);
-    text("storeDeveloperPage", s.storeDeveloperPage);
+    text("storeWeb", s.storeWeb);
     text("developerId", s.developerId);
     text("privacyPolicy", s.privacyPolicy);
     text("moreGames", s.moreGames);
@@ -56,6 +54,9 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     if (!isValidPackageId(s.packageId))
         throw std::runtime_error(file.string() +
                                  ": /packageId: only letters, digits, dots and underscores");
+    while (!s.storeWeb.empty() && s.storeWeb.back() == '/') s.storeWeb.pop_back();
+    if (s.storeWeb.find_first_of("?#") != std::string::npos || s.storeWeb.find("://") == std::string::npos)
+        throw std::runtime_error(file.string() + ": /storeWeb: a scheme and host, like https://store.example.org");
     if (!isValidAccount(s.developerId))
         throw std::runtime_error(file.string() + ": /developerId: only letters, digits and . _ + -");
     return s;

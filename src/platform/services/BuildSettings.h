@@ -9,16 +9,15 @@ namespace cake {
 // live in assets/build.json, not in code.
 struct BuildSettings {
     std::string packageId = "org.example.cakeday";
-    // The store's app-details address up to the "id=" key; the package identifier follows it.
-    std::string storeAppDetails = "https://store.example.org/store/apps/details?id=";
-    std::string storeDeveloperPage = "https://store.example.org/store/apps/developer?id=";
-    std::string developerId = "Example+Studio";
+    // The store's scheme and host; the paths and the "id" key of its pages are fixed.
+    std::string storeWeb = "https://store.example.org";
+    std::string developerId = "Example+Studio";  // the maker's account on the store
     std::string privacyPolicy = "https://example.org/cakeday/privacy";
     std::string moreGames = "https://example.org/cakeday/more-games";
     bool parentalGate = true;
 
-    std::string appDetailsAddress() const { return storeAppDetails + packageId; }
-    std::string developerAddress() const { return storeDeveloperPage + developerId; }
+    std::string appDetailsAddress() const { return storeWeb + "/store/apps/details?id=" + packageId; }
+    std::string developerAddress() const { return storeWeb + "/store/apps/developer?id=" + developerId; }
 
     // Throws std::runtime_error naming the file and the key when something is wrong.
     static BuildSettings load(const std::filesystem::path& file);

@@ -1,0 +1,41 @@
+#include "menus/RateUs.h"
+
+#include <string>
+
+#include "menus/LinkIds.h"
+#include "platform/core/ClassTable.h"
+#include "platform/services/Links.h"
+#include "platform/services/Log.h"
+#include "platform/services/StoredSettings.h"
+
+namespace cake {
+
+std::int32_t RateUs::counter = 1;
+
+const ClassInfo& RateUs::classInfo() {
+    static const ClassInfo info = ClassTable<RateUs>("RateUs")
+                                      .field("oth", &RateUs::oth)
+                                      .handler("HideAllPanel", &RateUs::HideAllPanel)
+                                      .handler("GoingToStore", &RateUs::GoingToStore)
+                                      .build();
+    return info;
+}
+
+void RateUs::start() {
+    if (settings().getInt("RateUs") == 1) return;
+    ++counter;
+    log().info(std::to_string(counter));
+    if (counter % 4 == 0) {
+        counter = 2;
+        require(oth, "oth").setActive(true);
+    }
+}
+
+void RateUs::HideAllPanel() { require(oth, "oth").setActive(false); }
+
+void RateUs::GoingToStore() {
+    settings().setInt("RateUs", 1);
+    links().open(LinkIds::appId);
+}
+
+}  // namespace cake
