@@ -126,19 +126,43 @@ TEST(LoadingScreen, ABarAboveTheFullMarkRunsBothStepsInItsFirstFrame) {
     EXPECT_EQ(c.working(), 1);
 }
 
-TEST(Links, OnlyWebAddressesLeaveTheGameAndAnEmptyLinkOpensNothing) {
+TEST(Links, OnlyWebAddressesLeaveTheGameAndOnlyPastTheGrownUpsGate) {
     TestGame game;
+    game.begin();
     auto& links = game.runtime().links();
     links.open("");
     links.open("file:///etc/passwd");
     links.open("javascript:alert(1)");
     links.open("https://example.org/a b");
-    links.open("https://example.org/privacy");
-    links.open("HTTP://example.org/x");
-    EXPECT_EQ(game.linkSystem().opened,
-              (std::vector<std::string>{"https://example.org/privacy", "HTTP://example.org/x"}));
+    EXPECT_FALSE(game.runtime().gate()->open());
     EXPECT_EQ(game.errorLines().size(), 3u);
+
+    links.open("https://example.org/privacy");
+    ASSERT_TRUE(game.runtime().gate()->open());
+    EXPECT_TRUE(game.linkSystem().opened.empty());
+    ASSERT_TRUE(game.passGate());
+    links.open("HTTP://example.org/x");
+    ASSERT_TRUE(game.passGate(false));  // a wrong answer sends the child back to the game
+    links.open("https://example.org/y");
+    game.back();
+    game.frames(1);
+    EXPECT_FALSE(game.runtime().gate()->open());
+
+    EXPECT_EQ(game.linkSystem().opened, (std::vector<std::string>{"https://example.org/privacy"}));
     auto traced = game.events("link");
-    ASSERT_EQ(traced.size(), 2u);
+    ASSERT_EQ(traced.size(), 1u);
     EXPECT_EQ(traced[0]["url"], "https://example.org/privacy");
+    std::vector<std::string> gate;
+    for (auto& e : game.events("gate")) gate.push_back(e["action"]);
+    EXPECT_EQ(gate, (std::vector<std::string>{"shown", "passed", "shown", "cancelled", "shown", "cancelled"}));
+}
+
+TEST(Links, TheGateLeavesWithItsSceneAndOpensNothing) {
+    TestGame game;
+    game.begin();
+    game.runtime().links().open("https://example.org/privacy");
+    game.engine().requestLoad(1);
+    game.frames(2);
+    EXPECT_FALSE(game.runtime().gate()->open());
+    EXPECT_TRUE(game.linkSystem().opened.empty());
 }

@@ -6,6 +6,7 @@
 
 #include "platform/headless/HeadlessRunner.h"
 #include "support/Recorder.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace cake::test {
 
@@ -95,6 +96,20 @@ void TestGame::tap(float wx, float wy) {
     frames(1);
 }
 void TestGame::back() { engine().input().backKey(); }
+
+bool TestGame::passGate(bool rightly) {
+    auto* gate = runtime_->gate();
+    if (!gate || !gate->open()) return false;
+    for (int i = 0; i < ParentalGate::kChoices; ++i) {
+        auto* button = scene().findAny("GateAnswer" + std::to_string(i));
+        if (!button || button->children().empty()) return false;
+        auto* number = button->children()[0]->get<TextMesh>();
+        if (!number || (number->text == std::to_string(gate->answer())) != rightly) continue;
+        tap(button->position().x, button->position().y);
+        return !gate->open();
+    }
+    return false;
+}
 
 std::vector<nlohmann::json> TestGame::events(const std::string& kind) const {
     std::vector<nlohmann::json> out;

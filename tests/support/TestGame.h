@@ -73,6 +73,8 @@ public:
     void up(float wx, float wy);
     void tap(float wx, float wy);  // down in one frame, up in the next
     void back();
+    // Answers the grown-ups' gate rightly (or wrongly), through pointer input as a parent would.
+    bool passGate(bool rightly = true);
 
     const std::vector<nlohmann::json>& events() const { return events_; }
     std::vector<nlohmann::json> events(const std::string& kind) const;
