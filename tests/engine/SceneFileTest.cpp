@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/data/SceneBuilder.h"
 #include "platform/services/AssetPaths.h"
 #include "support/Recorder.h"
@@ -88,4 +90,26 @@ TEST(SceneFile, EveryRealSceneLoads) {
     EXPECT_EQ(game.engine().checkAllScenes(), std::vector<std::string>{});
     EXPECT_EQ(game.engine().catalogue().at(1)->name, "MainMenu");
     EXPECT_EQ(game.engine().catalogue().at(2)->name, "Scene1");
+}
+
+TEST(SceneFile, EveryScriptFindsTheObjectsItLooksUpInItsScene) {
+    TestGame game;
+    ClassRegistry registry;
+    registerGameClasses(registry);
+    AssetPaths assets = realAssets();
+    SceneBuilder builder(registry, assets);
+    for (auto& entry : game.engine().catalogue().entries()) {
+        auto built = builder.loadFile(assets.scene(entry.file));
+        std::set<std::string> names;
+        std::vector<const Component*> components;
+        for (auto& root : built.roots)
+            root->forEachInTree([&](SceneObject& o) {
+                names.insert(o.name());
+                for (auto& c : o.components()) components.push_back(c.get());
+            });
+        for (auto* c : components)
+            for (auto& wanted : c->classInfo().lookups)
+                EXPECT_TRUE(names.count(wanted)) << entry.file << ": " << c->typeName() << " looks up \"" << wanted
+                                                 << "\", which the scene does not have";
+    }
 }
