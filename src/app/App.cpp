@@ -2,16 +2,28 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "platform/audio/ClipLength.h"
+#include "platform/audio/TimedAudio.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/sdl/GameWindow.h"
+#include "platform/sdl/MixdownAudio.h"
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/SdlLinkSystem.h"
+#include "platform/sdl/StageRenderer.h"
+#include "platform/sdl/WindowRunner.h"
 
 namespace cake {
 
@@ -30,8 +42,153 @@ fs::path defaultSettingsFile() {
     return fs::path(home ? home : ".") / ".cakeday" / "settings.json";
 }
 
+// SDL's libraries are shut down after everything that used them is gone: this is made first.
+struct SdlLibraries {
+    ~SdlLibraries() {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+};
+
+// The most memory the process ever held, in kilobytes (Linux; 0 where it cannot be told).
+long peakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+bool writeStats(const std::string& file, nlohmann::ordered_json figures) {
+    figures["peakMemoryKb"] = peakMemoryKb();
+    std::ofstream out(file, std::ios::trunc);
+    out << figures.dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+// Sound without a device: each clip "plays" for its length of game time.
+std::unique_ptr<AudioOutput> timedAudio(const Clock& clock, const AssetPaths& assets) {
+    return std::make_unique<TimedAudio>(clock, [assets](const std::string& clip) {
+        if (auto file = assets.sound(clip); file && file->extension() == ".wav")
+            if (auto seconds = wavDurationSeconds(*file)) return *seconds;
+        return 1.0;
+    });
+}
+
+int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log) {
+    GameWindow::Options wo;
+    wo.size = cl.size;
+    wo.software = cl.software;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    wo.fullscreen = !cl.windowed;
+#else
+    wo.fullscreen = cl.fullscreen;
+#endif
+    std::string error;
+    auto window = GameWindow::open(wo, error);
+    if (!window) {
+        std::cerr << "cakeday: " << error << "\n";
+        return kExitFailed;
+    }
+    StageRenderer::Options ro;
+    if (cl.fontFile) ro.font = *cl.fontFile;
+    auto stage = StageRenderer::create(window->renderer(), assets, log, ro, error);
+    if (!stage) {
+        // No font means no countdown, no titles: not a game a child can play.
+        std::cerr << "cakeday: " << error << "\n";
+        return kExitFailed;
+    }
+    if (!engine.begin(cl.scene)) {
+        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded") << "\n";
+        return kExitBadGame;
+    }
+    WindowRunner runner(engine, *window, *stage);
+    WindowRunner::Options options;
+    options.seconds = cl.seconds;
+    options.frames = cl.frames;
+    options.screenshots = cl.screenshots;
+    int status = runner.run(options);
+    if (engine.failure()) {
+        std::cerr << "cakeday: " << *engine.failure() << "\n";
+        return kExitBadGame;
+    }
+    if (cl.statsFile) {
+        const auto& s = runner.stats();
+        nlohmann::ordered_json figures = {{"mode", "window"},
+                                          {"renderer", s.renderer},
+                                          {"frames", s.frames},
+                                          {"firstFrameEpochNs", s.firstFrameEpochNs},
+                                          {"medianFrameMs", s.medianFrameMs}};
+        if (!writeStats(*cl.statsFile, figures)) std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
+    }
+    return status == 3 ? kExitNoPicture : status;
+}
+
+int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log, MixdownAudio* mixdown) {
+    HeadlessRunner::Options options;
+    options.seconds = cl.seconds.value_or(10.0);
+    options.probes = cl.probes;
+    options.screenshots = cl.screenshots;
+    if (cl.inputFile) {
+        try {
+            options.input = InputScript::load(*cl.inputFile);
+        } catch (const InputScript::Error& e) {
+            std::cerr << "cakeday: " << e.what() << "\n";
+            return kExitBadGame;
+        }
+    }
+    if (cl.size) engine.mutableCamera().setScreenSize(cl.size->first, cl.size->second);
+    if (!engine.begin(cl.scene)) {
+        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded") << "\n";
+        return kExitBadGame;
+    }
+    HeadlessRunner runner(engine);
+    // The canvas is only made for the first screenshot: a run without pictures needs no fonts.
+    std::unique_ptr<OffscreenCanvas> canvas;
+    std::string canvasError;
+    StageRenderer::Options ro;
+    if (cl.fontFile) ro.font = *cl.fontFile;
+    runner.renderTo = [&](const std::string& file) {
+        const Camera& camera = engine.camera();
+        if (canvas && (canvas->surface()->w != camera.screenWidth() || canvas->surface()->h != camera.screenHeight()))
+            canvas.reset();
+        if (!canvas && canvasError.empty()) {
+            canvas = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), assets, log, ro, canvasError);
+        }
+        if (!canvas) {
+            log.error("no picture made of " + file + ": " + canvasError);
+            return false;
+        }
+        canvas->draw(engine.scene(), camera);
+        std::string error;
+        if (!canvas->savePng(file, error)) {
+            log.error(error);
+            return false;
+        }
+        return true;
+    };
+    long steps = 0;
+    runner.afterFrame = [&] { ++steps; };
+    int status = runner.run(options);
+    if (engine.failure()) {
+        std::cerr << "cakeday: " << *engine.failure() << "\n";
+        return kExitBadGame;
+    }
+    if (mixdown && !mixdown->finish()) {
+        std::cerr << "cakeday: cannot write the sound file " << *cl.audioOut << "\n";
+        status = kExitFailed;
+    }
+    if (cl.statsFile &&
+        !writeStats(*cl.statsFile, {{"mode", "headless"}, {"frames", steps}, {"gameSeconds", engine.clock().time}}))
+        std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
+    return status;
+}
+
 int run(const CommandLine& cl, const char* argv0) {
-    GameRuntime::Config config(AssetPaths::locate(fs::path(argv0)));
+    SdlLibraries libraries;
+    AssetPaths assets = AssetPaths::locate(fs::path(argv0));
+    GameRuntime::Config config(assets);
 
     std::shared_ptr<std::ofstream> traceOut;
     if (cl.traceFile) {
@@ -57,9 +214,46 @@ int run(const CommandLine& cl, const char* argv0) {
     } else {
         config.log = std::make_unique<StreamLog>(stderr);
     }
+    Log& log = *config.log;
     config.storage = std::make_unique<FileSettingsStorage>(cl.settingsFile ? fs::path(*cl.settingsFile)
                                                                           : defaultSettingsFile());
     config.seed = cl.seed;
+
+    if (!cl.headless) {
+        // One tap must arrive once: as a finger, never again as a mouse click made from it.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        SDL_SetHint(SDL_HINT_APP_NAME, "Cake Day");
+        // Asked for software drawing, the window gets none of GL either: SDL would otherwise
+        // present the software picture through a GL texture.
+        if (cl.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";
+            return kExitFailed;
+        }
+        if (cl.audioOut) std::cerr << "cakeday: --audio-out is for --headless runs; the window plays aloud\n";
+        if (cl.inputFile || !cl.probes.empty())
+            std::cerr << "cakeday: --input and --probe are for --headless runs; ignored\n";
+        config.links = std::make_unique<SdlLinkSystem>(log);
+        if (!cl.nosound)
+            config.audio = [&assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
+                std::string why;
+                if (auto audio = MixerAudio::open(assets, log, why)) return audio;
+                log.error(why + "; the game goes on without sound");
+                return timedAudio(clock, assets);
+            };
+    }
+    MixdownAudio* mixdown = nullptr;
+    std::string mixdownError;
+    if (cl.headless && cl.audioOut)
+        config.audio = [&](const Clock& clock) -> std::unique_ptr<AudioOutput> {
+            auto audio = MixdownAudio::open(clock, assets, log, *cl.audioOut, mixdownError);
+            mixdown = audio.get();
+            if (audio) return audio;
+            return timedAudio(clock, assets);
+        };
 
     std::unique_ptr<GameRuntime> runtime;
     try {
@@ -67,6 +261,10 @@ int run(const CommandLine& cl, const char* argv0) {
     } catch (const std::exception& e) {
         std::cerr << "cakeday: " << e.what() << "\n";
         return kExitBadGame;
+    }
+    if (!mixdownError.empty()) {
+        std::cerr << "cakeday: " << mixdownError << "\n";
+        return kExitFailed;
     }
     Engine& engine = runtime->engine();
 
@@ -77,36 +275,7 @@ int run(const CommandLine& cl, const char* argv0) {
         std::cout << "all " << engine.catalogue().size() << " scenes are fine\n";
         return kExitOk;
     }
-
-    HeadlessRunner::Options options;
-    options.seconds = cl.seconds.value_or(10.0);
-    options.probes = cl.probes;
-    options.screenshots = cl.screenshots;
-    if (cl.inputFile) {
-        try {
-            options.input = InputScript::load(*cl.inputFile);
-        } catch (const InputScript::Error& e) {
-            std::cerr << "cakeday: " << e.what() << "\n";
-            return kExitBadGame;
-        }
-    }
-    if (cl.size) engine.mutableCamera().setScreenSize(cl.size->first, cl.size->second);
-
-    if (!cl.headless)
-        std::cerr << "cakeday: the window front end is not built yet; running the headless game for "
-                  << options.seconds << " s instead\n";
-
-    if (!engine.begin(cl.scene)) {
-        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded") << "\n";
-        return kExitBadGame;
-    }
-    HeadlessRunner runner(engine);
-    int status = runner.run(options);
-    if (engine.failure()) {
-        std::cerr << "cakeday: " << *engine.failure() << "\n";
-        return kExitBadGame;
-    }
-    return status;
+    return cl.headless ? runHeadless(cl, engine, assets, log, mixdown) : runWindow(cl, engine, assets, log);
 }
 
 }  // namespace

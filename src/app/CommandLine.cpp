@@ -29,7 +29,7 @@ const char* CommandLine::usage() {
     return R"(usage: cakeday [options]
 
   --headless          run without a window: 60 fixed steps per game second
-  --seconds S         stop after S seconds of game time (headless; default 10)
+  --seconds S         stop after S seconds of game time (headless default 10; window: no limit)
   --scene NAME        start at scene NAME instead of the splash
   --settings FILE     keep the stored settings in FILE
   --log FILE          write the developer log to FILE (default: standard error)
@@ -37,13 +37,16 @@ const char* CommandLine::usage() {
   --trace FILE        write what happens, one JSON object per line
   --probe T:NAME      at game time T, trace the object NAME (repeatable)
   --input FILE        play the pointer and key events of FILE (headless)
-  --screenshot T:FILE at game time T, save the frame as a PNG (headless; repeatable)
+  --screenshot T:FILE at game time T, save the frame as a PNG (repeatable)
   --audio-out FILE    write what the mixer plays to a WAV file (headless)
   --fullscreen        open full screen
   --windowed          open in a window (the default on a desktop)
   --size WxH          window size in pixels (headless: the virtual screen)
   --software          draw with the software renderer
   --nosound           no audio device
+  --frames N          close the window after N frames
+  --stats FILE        at exit, write JSON figures of the run (first frame, frame time, memory)
+  --font FILE         draw text with this font file instead of the game's own
   --check             check every scene file and exit
   --help              show this help
 )";
@@ -104,6 +107,17 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             }
             if (w < 64 || h < 64 || w > 16384 || h > 16384) throw UsageError("--size takes WxH, e.g. 1280x720");
             c.size = {w, h};
+        } else if (a == "--frames") {
+            const std::string& v = value();
+            long n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n < 1)
+                throw UsageError("--frames takes a whole number, 1 or more");
+            c.frames = n;
+        } else if (a == "--stats") {
+            c.statsFile = value();
+        } else if (a == "--font") {
+            c.fontFile = value();
         } else if (a == "--check") {
             c.check = true;
         } else if (a == "--help" || a == "-h") {

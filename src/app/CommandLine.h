@@ -29,6 +29,9 @@ struct CommandLine {
     bool software = false;
     bool nosound = false;
     std::optional<std::pair<int, int>> size;
+    std::optional<long> frames;
+    std::optional<std::string> statsFile;
+    std::optional<std::string> fontFile;
     bool check = false;
     bool help = false;
 

@@ -5,6 +5,15 @@
 #include "shell/BgSoundScript.h"
 #include "shell/SceneSwitch.h"
 #include "shell/loading_screen.h"
+#include "effects/Click_Particle_Script.h"
+#include "effects/HidePanel.h"
+#include "effects/ParicleRendering.h"
+#include "effects/Toggle_Sprite.h"
+#include "menus/LinkIds.h"
+#include "menus/MainMenu.h"
+#include "menus/MainMenuButton.h"
+#include "menus/RateUSDailouge.h"
+#include "menus/RateUs.h"
 
 namespace cake {
 
@@ -15,6 +24,19 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(SceneSwitch::classInfo());
     r.add(BgSoundScript::classInfo());
     r.add(loading_screen::classInfo());
+
+    // effects
+    r.add(Click_Particle_Script::classInfo());
+    r.add(ParicleRendering::classInfo());
+    r.add(Toggle_Sprite::classInfo());
+    r.add(HidePanel::classInfo());
+
+    // menus
+    r.add(MainMenu::classInfo());
+    r.add(MainMenuButton::classInfo());
+    r.add(LinkIds::classInfo());
+    r.add(RateUs::classInfo());
+    r.add(RateUSDailouge::classInfo());
 }
 
 }  // namespace cake

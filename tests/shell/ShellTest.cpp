@@ -166,3 +166,36 @@ TEST(Links, TheGateLeavesWithItsSceneAndOpensNothing) {
     EXPECT_FALSE(game.runtime().gate()->open());
     EXPECT_TRUE(game.linkSystem().opened.empty());
 }
+
+TEST(Links, WithTheGateSwitchedOffInTheBuildAddressesLeaveAtOnce) {
+    BuildSettings build;
+    build.parentalGate = false;
+    TestGame game({.build = build});
+    game.begin();
+    game.runtime().links().open("https://example.org/privacy");
+    EXPECT_EQ(game.runtime().gate(), nullptr);
+    EXPECT_EQ(game.linkSystem().opened, (std::vector<std::string>{"https://example.org/privacy"}));
+}
+
+TEST(BuildSettings, ThePackageIdentifierAndStoreHostAreCheckedBeforeTheyMakeAnAddress) {
+    TempDir dir;
+    struct Case {
+        const char* json;
+        bool ok;
+    };
+    for (Case c : {Case{R"({"packageId": "org.example.cake_day"})", true},
+                   Case{R"({"packageId": "org.example&evil=1"})", false},
+                   Case{R"({"packageId": "a/../b"})", false},
+                   Case{R"({"storeWeb": "https://store.example.org/?x"})", false},
+                   Case{R"({"storeWeb": "https://store.example.org/"})", true},
+                   Case{R"({"packageId": 3})", false},
+                   Case{R"({"unknown": 1})", false}}) {
+        dir.write("build.json", c.json);
+        if (c.ok) {
+            auto s = BuildSettings::load(dir / "build.json");
+            EXPECT_EQ(s.appDetailsAddress().rfind("https://store.example.org/store/apps/details?id=", 0), 0u) << c.json;
+        } else {
+            EXPECT_THROW(BuildSettings::load(dir / "build.json"), std::runtime_error) << c.json;
+        }
+    }
+}

@@ -63,6 +63,7 @@ TestGame::TestGame(Options options) {
     config.storage = std::move(storage);
     config.links = std::move(links);
     config.seed = options.seed;
+    config.build = options.build;
     config.traceSetup = [this](Trace& trace) {
         trace.addListener([this](const nlohmann::ordered_json& e) { events_.push_back(nlohmann::json::parse(e.dump())); });
     };
@@ -96,6 +97,13 @@ void TestGame::tap(float wx, float wy) {
     frames(1);
 }
 void TestGame::back() { engine().input().backKey(); }
+
+void TestGame::tapObject(const std::string& name) {
+    auto* o = scene().find(name);
+    if (!o) throw std::runtime_error("no active object \"" + name + "\" to tap");
+    Vec3 p = o->position();
+    tap(p.x, p.y);
+}
 
 bool TestGame::passGate(bool rightly) {
     auto* gate = runtime_->gate();

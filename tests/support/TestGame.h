@@ -49,6 +49,7 @@ public:
         std::optional<AssetPaths> assets;  // default: the real ones
         SettingsMap settings;              // what earlier runs left
         std::uint64_t seed = 1;
+        std::optional<BuildSettings> build;  // default: assets/build.json
     };
     explicit TestGame(Options options);
     TestGame() : TestGame(Options{}) {}
@@ -73,6 +74,8 @@ public:
     void up(float wx, float wy);
     void tap(float wx, float wy);  // down in one frame, up in the next
     void back();
+    // Taps the middle of the named object, wherever it is now.
+    void tapObject(const std::string& name);
     // Answers the grown-ups' gate rightly (or wrongly), through pointer input as a parent would.
     bool passGate(bool rightly = true);
 

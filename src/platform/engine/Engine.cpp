@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/input/TouchRouter.h"
 #include "platform/script/Script.h"
 #include "platform/services/AssetPaths.h"
 #include "platform/services/Log.h"
@@ -21,11 +22,21 @@ Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, 
       delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }) {
     scene_.setObserver(this);
     scene_.setServices(&services_);
+    touch_ = (touchRouter_ = std::make_unique<TouchRouter>()).get();
     routines_.setFaultHandler([this](Script& owner, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
             reportFault(owner, "routine", e.what());
+        }
+    });
+    tweens_.setFaultHandler([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            services_.log.error(std::string("tween completion handler: ") + e.what());
+        } catch (...) {
+            services_.log.error("tween completion handler: unknown error");
         }
     });
 }
@@ -131,7 +142,9 @@ void Engine::activationChanged(SceneObject& object, bool active) {
 }
 
 void Engine::componentRemoving(Component& c) {
-    tweens_.forget(c.object());
+    if (touch_) touch_->componentRemoving(c);
+    // Taking a script off a live prop (a spent Drag) must not stop the prop's animations.
+    if (c.object().destroyed()) tweens_.forget(c.object());
     auto* s = dynamic_cast<Script*>(&c);
     if (!s) {
         c.onRemoved();

@@ -69,6 +69,8 @@ public:
     public:
         virtual ~FrameStage() = default;
         virtual void run(Engine& engine) = 0;
+        // A component is going away (removed, or its object destroyed): forget any hold on it.
+        virtual void componentRemoving(Component&) {}
     };
     void setTouchRouting(FrameStage* stage) { touch_ = stage; }
     // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
@@ -118,6 +120,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
     FrameStage* touch_ = nullptr;
+    std::unique_ptr<FrameStage> touchRouter_;  // the engine's own touch routing, installed at construction
     FrameStage* overlay_ = nullptr;
 
     std::vector<Script*> scripts_;           // creation order; nullptr where one was removed

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/render/Camera.h"
+
 namespace cake {
 
 void Input::beginFrame() {
@@ -23,6 +25,10 @@ void Input::beginFrame() {
                 break;
         }
     }
+}
+
+Vec3 Input::pointerWorld(const Camera& camera) const {
+    return camera.screenToWorld({position_.x, position_.y, 0});
 }
 
 }  // namespace cake

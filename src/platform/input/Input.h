@@ -6,6 +6,8 @@
 
 namespace cake {
 
+class Camera;
+
 // One primary pointer (the first finger, or the mouse's main button) and the device back key,
 // as the scripts read them during a frame. Front ends feed events in before the frame runs.
 class Input {
@@ -29,6 +31,8 @@ public:
     bool pointerHeld() const { return held_; }
     bool pointerUp() const { return up_; }
     Vec2 pointerScreen() const { return position_; }
+    // The pointer on the stage, in world units (depth 0), as the given camera sees it.
+    Vec3 pointerWorld(const Camera& camera) const;
     bool backReleased() const { return back_; }
     // Takes this frame's presses, releases and back key away from everyone after the caller
     // (a modal overlay that answers them itself).

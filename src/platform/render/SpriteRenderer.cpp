@@ -15,6 +15,8 @@ const ClassInfo& SpriteRenderer::classInfo() {
                                       .field("color", &SpriteRenderer::color)
                                       .field("flipX", &SpriteRenderer::flipX)
                                       .field("flipY", &SpriteRenderer::flipY)
+                                      .enumeration("maskInteraction", &SpriteRenderer::maskInteraction,
+                                                   {"none", "visibleInsideMask", "visibleOutsideMask"})
                                       .build();
     return info;
 }

@@ -8,6 +8,10 @@
 
 namespace cake {
 
+// How a sprite meets the sprite masks of the scene: a bite taken out of a cake is a mask, and the
+// cake, drawn visible outside masks, loses what lies under it.
+enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
 // Draws one picture (an SVG of assets/art, by name) centred on its object.
 class SpriteRenderer : public Component {
 public:
@@ -18,6 +22,7 @@ public:
     Color color;  // tint and alpha
     bool flipX = false;
     bool flipY = false;
+    MaskInteraction maskInteraction = MaskInteraction::None;
 };
 
 // A user-interface picture; with a fill amount below 1 only that share of it is drawn, from the

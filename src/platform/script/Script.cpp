@@ -1,6 +1,7 @@
 #include "platform/script/Script.h"
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/input/Input.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/services/Quit.h"
 #include "platform/services/Services.h"
@@ -64,5 +65,6 @@ void Script::quit() const { host_->services().quit.request(); }
 TweenSystem& Script::tweens() const { return host_->tweens(); }
 Input& Script::input() const { return host_->input(); }
 const Camera& Script::camera() const { return host_->camera(); }
+Vec3 Script::pointerWorld() const { return host_->input().pointerWorld(host_->camera()); }
 
 }  // namespace cake

@@ -47,6 +47,8 @@ public:
     virtual void onTouchDown() {}
     virtual void onTouchDrag() {}
     virtual void onTouchUp() {}
+    // A pointer went down on this user-interface element (its object's collider was the one hit).
+    virtual void onPointerDown() {}
 
     void setEnabled(bool enabled) override;
 
@@ -99,6 +101,8 @@ protected:
     TweenSystem& tweens() const;
     Input& input() const;
     const Camera& camera() const;
+    // Where the primary pointer is, in world units at depth 0, through the main camera.
+    Vec3 pointerWorld() const;
 
 private:
     ScriptHost* host_ = nullptr;

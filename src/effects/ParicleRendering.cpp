@@ -1,0 +1,24 @@
+#include "effects/ParicleRendering.h"
+
+#include "platform/core/ClassTable.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace cake {
+
+const ClassInfo& ParicleRendering::classInfo() {
+    static const ClassInfo info = ClassTable<ParicleRendering>("ParicleRendering")
+                                      .field("sortingorder", &ParicleRendering::sortingorder)
+                                      .build();
+    return info;
+}
+
+void ParicleRendering::start() {
+    if (auto* emitter = object().get<ParticleEmitter>()) {
+        emitter->setSortingOrder(sortingorder);
+        return;
+    }
+    require<SpriteRenderer>(object()).sortingOrder = sortingorder;
+}
+
+}  // namespace cake

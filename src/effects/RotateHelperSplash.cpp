@@ -1,0 +1,39 @@
+#include "effects/RotateHelperSplash.h"
+
+#include "platform/core/ClassTable.h"
+#include "platform/tween/TweenFields.h"
+
+namespace cake {
+
+const ClassInfo& RotateHelperSplash::classInfo() {
+    using T = RotateHelperSplash;
+    static const ClassInfo info =
+        ClassTable<T>("RotateHelperSplash")
+            .custom("EaseType", "easing",
+                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
+                        s.EaseType = fields::readEase(v, ctx);
+                    })
+            .custom("loopType", "loop type",
+                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
+                        s.loopType = fields::readLoopType(v, ctx);
+                    })
+            .enumeration("toTransform", &T::toTransform, {"RotateTo", "RotateFrom"})
+            .field("EndingRotation", &T::EndingRotation)
+            .field("time", &T::time)
+            .field("delay", &T::delay)
+            .handler("PlayTween", &T::PlayTween)
+            .build();
+    return info;
+}
+
+void RotateHelperSplash::start() {
+    PlayTween();
+}
+
+void RotateHelperSplash::PlayTween() {
+    auto request = toTransform == ToTransform::RotateFrom ? TweenRequest::rotateFrom(EndingRotation)
+                                                          : TweenRequest::rotateTo(EndingRotation);
+    tweens().run(object(), request.time(time).after(delay).easing(EaseType).looping(loopType));
+}
+
+}  // namespace cake

@@ -1,0 +1,40 @@
+#include "effects/ScaleHelperSplash.h"
+
+#include "platform/core/ClassTable.h"
+#include "platform/tween/TweenFields.h"
+
+namespace cake {
+
+const ClassInfo& ScaleHelperSplash::classInfo() {
+    using T = ScaleHelperSplash;
+    static const ClassInfo info =
+        ClassTable<T>("ScaleHelperSplash")
+            .custom("EaseType", "easing",
+                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
+                        s.EaseType = fields::readEase(v, ctx);
+                    })
+            .custom("loopType", "loop type",
+                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
+                        s.loopType = fields::readLoopType(v, ctx);
+                    })
+            .enumeration("toTransform", &T::toTransform, {"ScaleTo", "ScaleFrom"})
+            .field("EndPoint", &T::EndPoint)
+            .field("time", &T::time)
+            .field("delay", &T::delay)
+            .handler("PlayTween", &T::PlayTween)
+            .build();
+    return info;
+}
+
+void ScaleHelperSplash::start() {
+    PlayTween();
+}
+
+void ScaleHelperSplash::PlayTween() {
+    auto request = toTransform == ToTransform::ScaleFrom
+                       ? TweenRequest::scaleFrom(EndPoint.x, EndPoint.y)
+                       : TweenRequest::scaleTo(EndPoint.x, EndPoint.y);
+    tweens().run(object(), request.time(time).after(delay).easing(EaseType).looping(loopType));
+}
+
+}  // namespace cake

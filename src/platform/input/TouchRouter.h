@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Vec3.h"
+#include "platform/engine/Engine.h"
+
+namespace cake {
+
+class Scene;
+class SceneObject;
+class Script;
+class ScrollView;
+class ToolkitButton;
+
+// Stage 2 of the frame: hands the primary pointer to what lies under it.
+//
+// On the frame the pointer goes down, the topmost enabled collider of an active object is hit:
+// highest sorting order (of the object's SpriteRenderer, else UiImage, else TextMesh, else 0),
+// then the nearest depth (smaller z), then the later in scene order. That object is touched:
+//   - down frame: its scripts' onTouchDown(), then onPointerDown(); its enabled toolkit buttons
+//     send ActionDown; its enabled, interactable UI buttons send onClick;
+//   - every later frame while held, moving or not: onTouchDrag();
+//   - release frame: onTouchUp(); a button pressed on the down frame that is still enabled sends
+//     ActionUp if the release lands on the same object again (tested afresh). A release taken
+//     away from us (a modal overlay swallowed it) is a cancel: onTouchUp() but no ActionUp.
+// Scripts are looked up afresh at every step, so a script removed mid-touch gets no further step;
+// an object deactivated or destroyed mid-touch ends the touch there, silently.
+//
+// A touch on a scroll view's collider, or on anything inside its content, also drags that scroll
+// view (the nearest one around the touched object). What lies inside a scroll view's content but
+// outside its view cannot be hit.
+class TouchRouter : public Engine::FrameStage {
+public:
+    void run(Engine& engine) override;
+    void componentRemoving(Component& component) override;
+
+    // What a point of the stage (world x, y) falls on; nullptr if nothing.
+    static SceneObject* hitTest(const Scene& scene, Vec2 world);
+
+    SceneObject* touched() const { return touched_; }
+    ScrollView* scrolling() const { return scroll_; }
+
+private:
+    void press(Engine& engine, Vec2 world);
+    void hold(Engine& engine, Vec2 world);
+    void release(Engine& engine, Vec2 world, bool cancelled);
+    // Runs one step on every live, enabled script of the touched object; false once the touch ended.
+    bool deliver(Engine& engine, const char* step, void (Script::*hook)());
+    bool touchAlive();
+    void endTouch();
+
+    bool held_ = false;       // a press of ours is under way
+    bool inputHeld_ = false;  // the primary button as Input saw it at the end of our last run
+    SceneObject* touched_ = nullptr;
+    std::vector<ToolkitButton*> pressed_;
+    ScrollView* scroll_ = nullptr;
+};
+
+}  // namespace cake

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Vec3.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace cake {
+
+class Component;
+class Scene;
+class SceneObject;
+class SpriteMask;
+
+enum class DrawKind { Sprite, Image, Text, Particles };
+
+struct DrawItem {
+    DrawKind kind = DrawKind::Sprite;
+    const Component* component = nullptr;
+    const SceneObject* object = nullptr;
+    int sortingOrder = 0;
+    float depth = 0;          // world z: larger is farther
+    std::uint32_t order = 0;  // place in the scene, parents before children
+    MaskInteraction mask = MaskInteraction::None;
+    // Inside a scroll view's content: drawn only within the view (world units).
+    bool clipped = false;
+    Vec2 clipMin, clipMax;
+};
+
+// Everything visible in the scene this frame, in the order it is painted: by sorting order, then
+// farther before nearer, then in scene order. Sprite masks are gathered beside it, and whatever
+// lies inside a scroll view's content learns the view it must be clipped to.
+class DrawList {
+public:
+    void collect(const Scene& scene);
+
+    const std::vector<DrawItem>& items() const { return items_; }
+    const std::vector<const SpriteMask*>& masks() const { return masks_; }
+
+    static void sort(std::vector<DrawItem>& items);
+
+private:
+    void add(const Component& c, const SceneObject& o, std::uint32_t order);
+    void clipToViews();
+
+    struct View {
+        const SceneObject* content;
+        Vec2 min, max;
+    };
+    std::vector<View> views_;
+
+    std::vector<DrawItem> items_;
+    std::vector<const SpriteMask*> masks_;
+};
+
+}  // namespace cake

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/sdl/SdlPtr.h"
+
+namespace cake {
+
+// The game's one window and its renderer. Landscape 1280x720 unless told otherwise, resizable,
+// drawn at the screen's real pixel density. SDL's GL renderer is used where there is one (it
+// keeps masks on the graphics card); the software renderer when asked or when GL will not start.
+class GameWindow {
+public:
+    struct Options {
+        std::optional<std::pair<int, int>> size;
+        bool fullscreen = false;
+        bool software = false;
+    };
+
+    // Null, with `error`, when no window or renderer can be made.
+    static std::unique_ptr<GameWindow> open(const Options& options, std::string& error);
+
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+    const std::string& rendererName() const { return rendererName_; }
+    bool vsync() const { return vsync_; }
+
+    std::pair<int, int> outputSize() const;  // pixels
+    std::pair<int, int> windowSize() const;  // points
+
+private:
+    GameWindow() = default;
+    WindowPtr window_;
+    RendererPtr renderer_;
+    std::string rendererName_;
+    bool vsync_ = false;
+};
+
+}  // namespace cake

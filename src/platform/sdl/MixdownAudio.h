@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Clock.h"
+#include "platform/sdl/ClipBank.h"
+#include "platform/sdl/WavFileWriter.h"
+
+namespace cake {
+
+// What the headless game would have played, written to a WAV file: 44.1 kHz, 16-bit stereo.
+//
+// Clips are decoded by SDL_mixer exactly as the window's sound is (the mixer is opened on SDL's
+// silent "dummy" device for that), but the mix is our own: every frame, the sources that play are
+// summed up to the game clock's present, each at its volume times the listener volume, looping
+// or ending as the window would. Being driven by the game clock, the file is the same on every
+// run, and a sound "plays" for exactly its length of game time, as the timed model has it.
+class MixdownAudio : public AudioOutput {
+public:
+    static constexpr int kSampleRate = 44100;
+
+    // Null, with `error`, when the mixer or the file cannot be opened.
+    static std::unique_ptr<MixdownAudio> open(const Clock& clock, const AssetPaths& assets, Log& log,
+                                              const std::filesystem::path& file, std::string& error);
+    ~MixdownAudio() override;
+
+    void play(SoundSource& source) override;
+    void stop(SoundSource& source) override;
+    bool isPlaying(const SoundSource& source) const override;
+    void forget(SoundSource& source) override { stop(source); }
+    void setListenerVolume(float volume) override { listener_ = volume; }
+    float listenerVolume() const override { return listener_; }
+    void update() override { mixUntil(clock_.time); }
+
+    // Mixes up to game time `t` and closes the file; false if it could not be written.
+    bool finish();
+    std::uint64_t framesWritten() const { return wav_.framesWritten(); }
+
+private:
+    struct Voice {
+        const SoundSource* source = nullptr;
+        const std::int16_t* samples = nullptr;  // interleaved stereo
+        size_t frames = 0;
+        size_t at = 0;
+        bool loop = false;
+    };
+    MixdownAudio(const Clock& clock, const AssetPaths& assets, Log& log) : clock_(clock), clips_(assets, log) {}
+    void mixUntil(double t);
+
+    const Clock& clock_;
+    ClipBank clips_;
+    WavFileWriter wav_;
+    std::vector<Voice> voices_;
+    std::vector<float> mix_;
+    std::vector<std::int16_t> out_;
+    float listener_ = 1;
+    bool finished_ = false;
+};
+
+}  // namespace cake

@@ -1,0 +1,125 @@
+#include "platform/sdl/MixerAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/services/Log.h"
+
+namespace cake {
+
+namespace {
+constexpr int kFirstChannels = 32;
+constexpr int kSampleRate = 44100;
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound system: ") + SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    // A short buffer keeps a tap's click close to the finger.
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no sound device: ") + Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
+    int n = Mix_AllocateChannels(kFirstChannels);
+    audio->owners_.assign(n, nullptr);
+    audio->applied_.assign(n, -1);
+    return audio;
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    clips_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int MixerAudio::channelOf(const SoundSource& source) const {
+    auto it = channels_.find(&source);
+    if (it == channels_.end()) return -1;
+    int ch = it->second;
+    return ch >= 0 && ch < static_cast<int>(owners_.size()) && owners_[ch] == &source ? ch : -1;
+}
+
+void MixerAudio::applyVolume(int ch) {
+    const SoundSource* s = owners_[ch];
+    if (!s) return;
+    int v = static_cast<int>(std::lround(std::clamp(s->volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (v == applied_[ch]) return;
+    Mix_Volume(ch, v);
+    applied_[ch] = v;
+}
+
+void MixerAudio::play(SoundSource& source) {
+    Mix_Chunk* chunk = clips_.get(source.clip);
+    if (!chunk) return;
+    int ch = channelOf(source);
+    if (ch >= 0) {
+        Mix_HaltChannel(ch);
+    } else {
+        for (size_t i = 0; i < owners_.size() && ch < 0; ++i)
+            if (!Mix_Playing(static_cast<int>(i))) ch = static_cast<int>(i);
+        if (ch < 0) {
+            ch = static_cast<int>(owners_.size());
+            int n = Mix_AllocateChannels(ch * 2);
+            owners_.resize(n, nullptr);
+            applied_.resize(n, -1);
+            if (ch >= n) {
+                log_.error("sound \"" + source.clip + "\": no free mixer channel");
+                return;
+            }
+        }
+    }
+    if (owners_[ch] && owners_[ch] != &source) channels_.erase(owners_[ch]);
+    owners_[ch] = &source;
+    channels_[&source] = ch;
+    // The level is set while the channel is silent, so nothing blips at a stale volume.
+    applied_[ch] = -1;
+    applyVolume(ch);
+    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) {
+        log_.error("sound \"" + source.clip + "\": cannot be played: " + Mix_GetError());
+        owners_[ch] = nullptr;
+        channels_.erase(&source);
+    }
+}
+
+void MixerAudio::stop(SoundSource& source) {
+    if (int ch = channelOf(source); ch >= 0) {
+        Mix_HaltChannel(ch);
+        owners_[ch] = nullptr;
+    }
+    channels_.erase(&source);
+}
+
+bool MixerAudio::isPlaying(const SoundSource& source) const {
+    int ch = channelOf(source);
+    return ch >= 0 && Mix_Playing(ch);
+}
+
+void MixerAudio::forget(SoundSource& source) { stop(source); }
+
+void MixerAudio::setListenerVolume(float volume) {
+    listener_ = std::clamp(volume, 0.0f, 1.0f);
+    for (size_t ch = 0; ch < owners_.size(); ++ch) applyVolume(static_cast<int>(ch));
+}
+
+void MixerAudio::update() {
+    for (size_t ch = 0; ch < owners_.size(); ++ch) {
+        if (!owners_[ch]) continue;
+        if (!Mix_Playing(static_cast<int>(ch))) {
+            channels_.erase(owners_[ch]);
+            owners_[ch] = nullptr;
+            continue;
+        }
+        applyVolume(static_cast<int>(ch));
+    }
+}
+
+}  // namespace cake

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/sdl/ClipBank.h"
+
+namespace cake {
+
+// Sound through SDL_mixer: each playing source holds one mixer channel. The listener volume
+// scales every channel at once; a source's own volume is read again each frame, so a fade
+// written by a script is heard.
+class MixerAudio : public AudioOutput {
+public:
+    // Null, with `error` saying why, when no sound device can be opened.
+    static std::unique_ptr<MixerAudio> open(const AssetPaths& assets, Log& log, std::string& error);
+    ~MixerAudio() override;
+
+    void play(SoundSource& source) override;
+    void stop(SoundSource& source) override;
+    bool isPlaying(const SoundSource& source) const override;
+    void forget(SoundSource& source) override;
+    void setListenerVolume(float volume) override;
+    float listenerVolume() const override { return listener_; }
+    void update() override;
+
+private:
+    MixerAudio(const AssetPaths& assets, Log& log) : clips_(assets, log), log_(log) {}
+    int channelOf(const SoundSource& source) const;
+    void applyVolume(int channel);
+
+    ClipBank clips_;
+    Log& log_;
+    float listener_ = 1;
+    std::vector<const SoundSource*> owners_;  // by channel
+    std::vector<int> applied_;                // the volume each channel was last given
+    std::map<const SoundSource*, int> channels_;
+};
+
+}  // namespace cake

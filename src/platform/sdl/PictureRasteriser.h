@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/SdlPtr.h"
+
+namespace cake {
+
+// Turns the game's art files into pixels at the size the screen needs. An SVG is drawn at
+// `pixelsPerUnit` pixels per world unit (100 SVG units = 1 world unit), so it is crisp on any
+// screen; a PNG keeps its pixels and counts 100 of them as one world unit.
+//
+// Big pictures (the full-stage backgrounds) are cut into horizontal strips by narrowing the
+// SVG's viewBox, and strips of all pictures asked for at once are drawn on all cores: a scene's
+// art is ready in the time of its slowest strip, not of the sum of its pictures.
+class PictureRasteriser {
+public:
+    struct Request {
+        std::filesystem::path file;
+        float pixelsPerUnit = 100;
+        int maxSide = 16384;  // the renderer's largest texture
+    };
+    struct Picture {
+        SurfacePtr surface;         // null when the file could not be drawn
+        int width = 0, height = 0;  // pixels holding the picture; the surface may be a row larger
+        float worldWidth = 0, worldHeight = 0;
+        bool opaque = false;        // every pixel fully covered (drawn without blending)
+        std::string error;          // names the file
+    };
+    struct Box {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+
+    static std::vector<Picture> draw(const std::vector<Request>& requests);
+    static Picture drawOne(const Request& request) { return std::move(draw({request}).front()); }
+
+    // The picture's own area in SVG units: its viewBox, else its width and height.
+    static std::optional<Box> readBox(std::string_view svg);
+    // The SVG text with its root element's size and viewBox replaced, so that it draws only `box`.
+    static std::string withBox(std::string_view svg, Box box);
+};
+
+}  // namespace cake

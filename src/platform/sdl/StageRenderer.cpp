@@ -1,0 +1,369 @@
+#include "platform/sdl/StageRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/anim/SpriteAnimator.h"
+#include "platform/anim/ToolkitSprite.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteMask.h"
+#include "platform/sdl/ParticleView.h"
+#include "platform/services/AssetPaths.h"
+#include "platform/services/Log.h"
+
+namespace cake {
+
+namespace {
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Frames the window must keep one size before the art is drawn again for it: dragging a window's
+// corner should not redraw every picture on every step of the drag.
+constexpr int kSettleFrames = 10;
+}  // namespace
+
+std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
+                                                     const Options& options, std::string& error) {
+    auto files = TextLibrary::locate(assets.root(), options.font, error);
+    if (!files) return nullptr;
+    std::unique_ptr<TextLibrary> texts;
+    try {
+        texts = std::make_unique<TextLibrary>(renderer, *files);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return std::unique_ptr<StageRenderer>(new StageRenderer(renderer, assets, log, std::move(texts)));
+}
+
+StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
+                             std::unique_ptr<TextLibrary> texts)
+    : renderer_(renderer), log_(log), images_(renderer, assets, log), texts_(std::move(texts)), masks_(renderer) {}
+
+SDL_Rect StageRenderer::stageRect(const Camera& camera) {
+    Vec2 o = camera.stageOrigin();
+    Vec2 s = camera.stageSize();
+    // The slack keeps an exact fit (1280 wide for a 1280 window) from losing its last column.
+    constexpr float slack = 1e-3f;
+    int x0 = static_cast<int>(std::ceil(o.x - slack));
+    int y0 = static_cast<int>(std::ceil(o.y - slack));
+    int x1 = static_cast<int>(std::floor(o.x + s.x + slack));
+    int y1 = static_cast<int>(std::floor(o.y + s.y + slack));
+    x0 = std::clamp(x0, 0, camera.screenWidth());
+    y0 = std::clamp(y0, 0, camera.screenHeight());
+    x1 = std::clamp(x1, x0, camera.screenWidth());
+    y1 = std::clamp(y1, y0, camera.screenHeight());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void StageRenderer::followDensity(const Camera& camera) {
+    float want = camera.scale();
+    if (images_.size() == 0) {
+        images_.setPixelsPerUnit(want);
+        wantedDensity_ = want;
+        return;
+    }
+    if (std::abs(want - wantedDensity_) > 0.01f * want) {
+        wantedDensity_ = want;
+        densityStableFrames_ = 0;
+        return;
+    }
+    if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
+}
+
+void StageRenderer::noteScene(const Scene& scene) {
+    std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
+    if (key == sceneKey_) return;
+    sceneKey_ = key;
+    // Everything the scene can show, active or not yet, is drawn now rather than when it first
+    // appears: the wait is at the scene's start, never in the middle of a child's move.
+    std::set<std::string> names;
+    if (images_.exists(kFrameTile)) names.insert(kFrameTile);
+    scene.forEachObject([&](SceneObject& o) {
+        for (auto& c : o.components()) {
+            if (c->removed()) continue;
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
+                names.insert(s->image);
+            else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
+                names.insert(u->image);
+            else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
+                names.insert(m->image);
+            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
+                names.insert(t->sprite);
+            else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
+                for (auto& clip : a->clips) names.insert(clip.frames.begin(), clip.frames.end());
+            else if (auto e = viewEmitter(*c); e && e->image)
+                names.insert(*e->image);
+        }
+    });
+    names.erase("");
+    images_.prepareScene(names);
+}
+
+void StageRenderer::draw(const Scene& scene, const Camera& camera) {
+    camera_ = &camera;
+    followDensity(camera);
+    noteScene(scene);
+    images_.nextFrame();
+    texts_->nextFrame();
+    list_.collect(scene);
+    stage_ = stageRect(camera);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, kStageColour.r, kStageColour.g, kStageColour.b, 255);
+    SDL_RenderFillRect(renderer_, &stage_);
+    clip_ = stage_;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+
+    const auto& items = list_.items();
+    for (size_t i = 0; i < items.size();) {
+        MaskInteraction mode = items[i].mask;
+        if (mode == MaskInteraction::None) {
+            drawItem(items[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < items.size() && items[end].mask == mode) ++end;
+        auto paintGroup = [&, i, end] {
+            for (size_t k = i; k < end; ++k) drawItem(items[k]);
+        };
+        if (list_.masks().empty()) {
+            // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
+            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup();
+        } else {
+            if (!masks_.usable() && !maskWarned_) {
+                maskWarned_ = true;
+                log_.error("this renderer cannot draw into textures: sprite masks are not applied");
+            }
+            // Layers start unclipped; every item sets its own clip inside them.
+            clip_ = {0, 0, 0, 0};
+            masks_.compose(mode, stage_, paintGroup, [this] { drawMasks(); });
+            clip_ = stage_;
+            SDL_RenderSetClipRect(renderer_, &clip_);
+        }
+        i = end;
+    }
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawFrame();
+}
+
+void StageRenderer::dropTextures() {
+    images_.reload();
+    texts_->clear();
+    masks_.reset();
+}
+
+StageRenderer::Placement StageRenderer::place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
+                                              bool flipY) const {
+    Vec3 s = o.lossyScale();
+    Placement p;
+    p.centre = camera_->worldToScreen(o.position());
+    p.width = worldWidth * std::abs(s.x) * camera_->scale();
+    p.height = worldHeight * std::abs(s.y) * camera_->scale();
+    p.angle = -o.rotation().z;
+    p.flipX = (s.x < 0) != flipX;
+    p.flipY = (s.y < 0) != flipY;
+    return p;
+}
+
+bool StageRenderer::offStage(const Placement& p) const {
+    float r = 0.5f * std::hypot(p.width, p.height);
+    return p.width <= 0 || p.height <= 0 || p.centre.x + r < stage_.x || p.centre.x - r > stage_.x + stage_.w ||
+           p.centre.y + r < stage_.y || p.centre.y - r > stage_.y + stage_.h;
+}
+
+void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint, float fill) {
+    if (offStage(p)) return;
+    SDL_Rect src{0, 0, image.width, image.height};
+    SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
+    if (fill < 1) {
+        src.w = std::max(1, static_cast<int>(std::lround(image.width * fill)));
+        float shown = p.width * static_cast<float>(src.w) / static_cast<float>(image.width);
+        // The kept part is the picture's left; mirrored, that part lies on the right.
+        if (p.flipX) dst.x += p.width - shown;
+        dst.w = shown;
+    }
+    SDL_Texture* t = image.texture.get();
+    SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(t, channel(tint.a));
+    float turn = std::fmod(p.angle, 360.0f);
+    bool plain = turn == 0 && !p.flipX && !p.flipY;
+    // Fully covered pictures skip blending: on the software renderer that is most of a frame.
+    SDL_SetTextureBlendMode(t, plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain) {
+        // Edges on whole pixels: a picture that just spans the stage then meets its edges
+        // exactly, instead of leaving a sliver of one column to the renderer's rounding.
+        float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        SDL_FRect snapped{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        SDL_RenderCopyF(renderer_, t, &src, &snapped);
+        return;
+    }
+    SDL_FPoint pivot{p.centre.x - dst.x, p.centre.y - dst.y};
+    int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, turn, &pivot, static_cast<SDL_RendererFlip>(flip));
+}
+
+void StageRenderer::clipTo(const SDL_Rect& r) {
+    if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+    clip_ = r;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
+    if (!item.clipped) return stage_;
+    Vec2 a = camera_->worldToScreen({item.clipMin.x, item.clipMax.y, 0});
+    Vec2 b = camera_->worldToScreen({item.clipMax.x, item.clipMin.y, 0});
+    SDL_Rect view{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+    view.w = std::max(0, static_cast<int>(std::lround(b.x)) - view.x);
+    view.h = std::max(0, static_cast<int>(std::lround(b.y)) - view.y);
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&view, &stage_, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+void StageRenderer::drawItem(const DrawItem& item) {
+    SDL_Rect clip = clipFor(item);
+    if (clip.w <= 0 || clip.h <= 0) return;
+    clipTo(clip);
+    const SceneObject& o = *item.object;
+    switch (item.kind) {
+        case DrawKind::Sprite: {
+            auto& s = static_cast<const SpriteRenderer&>(*item.component);
+            if (auto* img = images_.get(s.image))
+                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, s.flipX, s.flipY), s.color);
+            break;
+        }
+        case DrawKind::Image: {
+            auto& u = static_cast<const UiImage&>(*item.component);
+            if (auto* img = images_.get(u.image))
+                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, false, false), u.color, u.fillAmount());
+            break;
+        }
+        case DrawKind::Text:
+            drawText(item);
+            break;
+        case DrawKind::Particles:
+            drawParticles(item);
+            break;
+    }
+}
+
+void StageRenderer::drawText(const DrawItem& item) {
+    auto& t = static_cast<const TextMesh&>(*item.component);
+    float capPixels = t.size * camera_->scale();
+    bool outlined = t.outline.a > 0;
+    const TextLibrary::Line* line = texts_->get(t.text, capPixels, t.bold, outlined);
+    if (!line) return;
+    const SceneObject& o = *item.object;
+    Vec3 s = o.lossyScale();
+    // The line was drawn at whole points; this takes it to the exact letter height asked for.
+    float k = line->capHeight > 0 ? capPixels / line->capHeight : 1;
+    float kx = k * std::abs(s.x), ky = k * std::abs(s.y);
+    Vec2 c = camera_->worldToScreen(o.position());
+    bool flipX = s.x < 0, flipY = s.y < 0;
+    // Capital letters are centred on the object, as a countdown digit should be.
+    float above = (line->ascent - line->capHeight / 2) * ky;
+    float w = line->width * kx, h = line->height * ky;
+    float top = flipY ? c.y - (h - above) : c.y - above;
+    SDL_FRect fillRect{c.x - w / 2, top, w, h};
+    float r = 0.5f * std::hypot(w, h) + std::abs(c.y - (top + h / 2));
+    if (c.x + r < stage_.x || c.x - r > stage_.x + stage_.w || c.y + r < stage_.y || c.y - r > stage_.y + stage_.h)
+        return;
+    float angle = -o.rotation().z;
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    auto paint = [&](SDL_Texture* tex, SDL_FRect dst, Color colour) {
+        SDL_SetTextureColorMod(tex, channel(colour.r), channel(colour.g), channel(colour.b));
+        SDL_SetTextureAlphaMod(tex, channel(colour.a));
+        SDL_FPoint pivot{c.x - dst.x, c.y - dst.y};
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+    };
+    if (line->outline) {
+        int ow = 0, oh = 0;
+        SDL_QueryTexture(line->outline.get(), nullptr, nullptr, &ow, &oh);
+        float o2x = line->outlinePixels * kx, o2y = line->outlinePixels * ky;
+        SDL_FRect around{fillRect.x - o2x, fillRect.y - o2y, ow * kx, oh * ky};
+        paint(line->outline.get(), around, t.outline);
+    }
+    paint(line->fill.get(), fillRect, t.color);
+}
+
+void StageRenderer::drawParticles(const DrawItem& item) {
+    auto view = viewEmitter(*item.component);
+    if (!view || !view->image) return;
+    const ImageLibrary::Image* img = images_.get(*view->image);
+    if (!img) return;
+    float longest = std::max(img->worldWidth, img->worldHeight);
+    if (longest <= 0) return;
+    forEachParticle(*item.component, [&](const ParticleSprite& p) {
+        if (p.size <= 0 || p.color.a <= 0) return;
+        Placement at;
+        at.centre = camera_->worldToScreen(p.position);
+        at.width = img->worldWidth / longest * p.size * camera_->scale();
+        at.height = img->worldHeight / longest * p.size * camera_->scale();
+        at.angle = -p.rotation;
+        drawPicture(*img, at, p.color);
+    });
+}
+
+void StageRenderer::drawMasks() {
+    for (const SpriteMask* m : list_.masks()) {
+        const ImageLibrary::Image* img = images_.get(m->image);
+        if (!img) continue;
+        Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
+        if (offStage(p)) continue;
+        SDL_Texture* t = img->texture.get();
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
+        SDL_Rect src{0, 0, img->width, img->height};
+        SDL_FPoint pivot{p.width / 2, p.height / 2};
+        int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, p.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void StageRenderer::drawFrame() {
+    int w = camera_->screenWidth(), h = camera_->screenHeight();
+    const SDL_Rect& s = stage_;
+    SDL_Rect bands[4] = {
+        {0, 0, s.x, h},                              // left
+        {s.x + s.w, 0, w - (s.x + s.w), h},          // right
+        {s.x, 0, s.w, s.y},                          // top
+        {s.x, s.y + s.h, s.w, h - (s.y + s.h)},      // bottom
+    };
+    const ImageLibrary::Image* tile = images_.exists(kFrameTile) ? images_.get(kFrameTile) : nullptr;
+    for (const SDL_Rect& band : bands) {
+        if (band.w <= 0 || band.h <= 0) continue;
+        if (!tile || tile->width <= 0 || tile->height <= 0) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
+            SDL_RenderFillRect(renderer_, &band);
+            continue;
+        }
+        // Tiled from the window's centre, so the pattern sits the same way round the stage on
+        // every window shape.
+        SDL_Texture* t = tile->texture.get();
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer_, &band);
+        int tw = tile->width, th = tile->height;
+        int ox = (w / 2) % tw - tw, oy = (h / 2) % th - th;
+        int firstX = ox + ((band.x - ox) / tw) * tw, firstY = oy + ((band.y - oy) / th) * th;
+        SDL_Rect src{0, 0, tw, th};
+        for (int y = firstY; y < band.y + band.h; y += th)
+            for (int x = firstX; x < band.x + band.w; x += tw) {
+                SDL_Rect at{x, y, tw, th};
+                SDL_RenderCopy(renderer_, t, &src, &at);
+            }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace cake

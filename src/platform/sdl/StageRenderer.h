@@ -1,0 +1,91 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Vec3.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/ImageLibrary.h"
+#include "platform/sdl/MaskLayer.h"
+#include "platform/sdl/TextLibrary.h"
+
+namespace cake {
+
+class AssetPaths;
+class Camera;
+class Log;
+class Scene;
+
+// Paints a frame of the game: the stage's background colour, then every sprite, user-interface
+// image, line of text and particle of the scene in draw order, then the themed frame around the
+// stage, last, so that nothing outside the stage is ever seen. The window and the offscreen
+// screenshots both paint through here.
+class StageRenderer {
+public:
+    struct Options {
+        std::optional<std::filesystem::path> font;  // instead of the game's usual font
+    };
+
+    static constexpr SDL_Color kStageColour{255, 246, 236, 255};
+    // Where the frame picture is missing: the same soft pink it is drawn in.
+    static constexpr SDL_Color kFrameColour{255, 225, 236, 255};
+    static constexpr const char* kFrameTile = "common/frame_tile";
+
+    // Null, with `error` naming the file, when the game's font cannot be found or opened.
+    static std::unique_ptr<StageRenderer> create(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
+                                                 const Options& options, std::string& error);
+
+    void draw(const Scene& scene, const Camera& camera);
+    // The renderer lost its textures: make them all again.
+    void dropTextures();
+
+    // The stage's pixels on screen: whole pixels only, the frame takes any pixel the stage only
+    // partly covers.
+    static SDL_Rect stageRect(const Camera& camera);
+
+    ImageLibrary& images() { return images_; }
+    TextLibrary& texts() { return *texts_; }
+    const MaskLayer& masks() const { return masks_; }
+    const DrawList& lastDrawList() const { return list_; }
+
+private:
+    StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log, std::unique_ptr<TextLibrary> texts);
+
+    struct Placement {
+        Vec2 centre;          // screen pixels
+        float width = 0, height = 0;  // screen pixels, unsigned
+        float angle = 0;      // degrees clockwise on screen
+        bool flipX = false, flipY = false;
+    };
+
+    void noteScene(const Scene& scene);
+    void followDensity(const Camera& camera);
+    void drawItem(const DrawItem& item);
+    SDL_Rect clipFor(const DrawItem& item) const;
+    void clipTo(const SDL_Rect& r);
+    void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint, float fill = 1);
+    void drawText(const DrawItem& item);
+    void drawParticles(const DrawItem& item);
+    void drawMasks();
+    void drawFrame();
+    Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX, bool flipY) const;
+    bool offStage(const Placement& p) const;
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    ImageLibrary images_;
+    std::unique_ptr<TextLibrary> texts_;
+    MaskLayer masks_;
+    DrawList list_;
+    const Camera* camera_ = nullptr;
+    SDL_Rect stage_{};
+    SDL_Rect clip_{};  // the clip rectangle the renderer holds now
+    std::string sceneKey_;
+    float wantedDensity_ = 0;
+    int densityStableFrames_ = 0;
+    bool maskWarned_ = false;
+};
+
+}  // namespace cake

@@ -1,0 +1,109 @@
+#include "platform/sdl/WindowRunner.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/Engine.h"
+#include "platform/sdl/EventTranslator.h"
+#include "platform/sdl/GameWindow.h"
+#include "platform/sdl/StageRenderer.h"
+#include "platform/services/Log.h"
+#include "platform/services/Quit.h"
+#include "platform/services/Services.h"
+
+namespace cake {
+
+namespace {
+constexpr double kFramePeriod = 1.0 / 60.0;
+
+double secondsSince(Uint64 then, Uint64 now) {
+    return static_cast<double>(now - then) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
+void WindowRunner::fitCamera() {
+    auto [w, h] = window_.outputSize();
+    engine_.mutableCamera().setScreenSize(w, h);
+}
+
+bool WindowRunner::screenshot(const std::string& file) {
+    auto [w, h] = window_.outputSize();
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    bool ok = shot && SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                           shot->pitch) == 0;
+    ok = ok && IMG_SavePNG(shot.get(), file.c_str()) == 0;
+    if (!ok) engine_.services().log.error("cannot write the picture " + file + ": " + SDL_GetError());
+    return ok;
+}
+
+int WindowRunner::run(const Options& options) {
+    auto shots = options.screenshots;
+    std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.t < b.t; });
+    size_t nextShot = 0;
+    int status = 0;
+    stats_ = Stats{};
+    stats_.renderer = window_.rendererName();
+    std::vector<float> work;
+
+    EventTranslator events(engine_.input());
+    auto fitInput = [&] {
+        auto [ww, wh] = window_.windowSize();
+        auto [ow, oh] = window_.outputSize();
+        events.setScreen(ww, wh, ow, oh);
+    };
+    fitCamera();
+    fitInput();
+    bool cursorShown = true;
+    const Clock& clock = engine_.clock();
+    Uint64 last = SDL_GetPerformanceCounter();
+
+    while (true) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) events.handle(e);
+        if (events.quitRequested()) break;
+        if (events.takeDeviceReset()) stage_.dropTextures();
+        if (events.takeResize()) {
+            fitCamera();
+            fitInput();
+        }
+
+        Uint64 start = SDL_GetPerformanceCounter();
+        double dt = std::min(secondsSince(last, start), kLongestStep);
+        last = start;
+        engine_.step(dt);
+        if (engine_.failure()) return 2;
+        if (engine_.services().quit.requested()) break;
+
+        bool wantCursor = engine_.input().cursorVisible();
+        if (wantCursor != cursorShown) {
+            SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE);
+            cursorShown = wantCursor;
+        }
+        stage_.draw(engine_.scene(), engine_.camera());
+        SDL_RenderFlush(window_.renderer());
+        work.push_back(static_cast<float>(secondsSince(start, SDL_GetPerformanceCounter()) * 1000));
+        while (nextShot < shots.size() && clock.reached(shots[nextShot].t))
+            if (!screenshot(shots[nextShot++].file)) status = 3;
+        SDL_RenderPresent(window_.renderer());
+        if (++stats_.frames == 1)
+            stats_.firstFrameEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count();
+
+        if (options.frames && stats_.frames >= *options.frames) break;
+        if (options.seconds && clock.reached(*options.seconds)) break;
+        // Where the screen does not hold us to its pace, keep to sixty frames a second anyway:
+        // no need to burn a battery drawing frames nobody sees.
+        double spent = secondsSince(start, SDL_GetPerformanceCounter());
+        if (spent < kFramePeriod - 0.002) SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
+    }
+    if (!work.empty()) {
+        std::nth_element(work.begin(), work.begin() + work.size() / 2, work.end());
+        stats_.medianFrameMs = work[work.size() / 2];
+    }
+    return status;
+}
+
+}  // namespace cake

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessRunner.h"
+
+namespace cake {
+
+class Engine;
+class GameWindow;
+class StageRenderer;
+
+// The game in its window: events, a step of the engine by the real time that passed, then the
+// frame painted and presented (in sync with the screen where the renderer can be). A stall (the
+// window dragged, the phone busy) counts as at most a tenth of a second, so props never jump.
+class WindowRunner {
+public:
+    static constexpr double kLongestStep = 0.1;
+
+    struct Options {
+        std::optional<double> seconds;  // stop at this game time
+        std::optional<long> frames;     // stop after this many frames
+        std::vector<HeadlessRunner::Shot> screenshots;
+    };
+    struct Stats {
+        std::string renderer;
+        long frames = 0;
+        std::int64_t firstFrameEpochNs = 0;  // wall clock when the first frame was on screen
+        double medianFrameMs = 0;            // step and paint, without waiting for the screen
+    };
+
+    WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
+        : engine_(engine), window_(window), stage_(stage) {}
+
+    // 0 when the game was closed, 2 when it failed, 3 when a screenshot could not be made.
+    int run(const Options& options);
+    const Stats& stats() const { return stats_; }
+
+private:
+    void fitCamera();
+    bool screenshot(const std::string& file);
+
+    Engine& engine_;
+    GameWindow& window_;
+    StageRenderer& stage_;
+    Stats stats_;
+};
+
+}  // namespace cake

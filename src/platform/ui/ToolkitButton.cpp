@@ -1,0 +1,30 @@
+#include "platform/ui/ToolkitButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ClassTable.h"
+#include "platform/ui/MessageCheck.h"
+
+namespace cake {
+
+const ClassInfo& ToolkitButton::classInfo() {
+    static const ClassInfo info =
+        ClassTable<ToolkitButton>("ToolkitButton")
+            .field("target", &ToolkitButton::target)
+            .field("ActionDown", &ToolkitButton::actionDown_)
+            .field("ActionUp", &ToolkitButton::actionUp_)
+            .field("itemNumber", &ToolkitButton::itemNumber)
+            .custom("enabled", "bool",
+                    [](ToolkitButton& c, const nlohmann::json& v, FieldContext& ctx) {
+                        c.setEnabled(fields::readBool(v, ctx));
+                    })
+            .validate([](const ToolkitButton& b, FieldContext& ctx) {
+                checkHasCollider(b.object(), "ToolkitButton", ctx);
+                checkMessageTarget(b.targetObject(), "ActionDown", b.actionDown_, ctx);
+                checkMessageTarget(b.targetObject(), "ActionUp", b.actionUp_, ctx);
+            })
+            .build();
+    return info;
+}
+
+}  // namespace cake

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Component.h"
+
+namespace cake {
+
+class SceneObject;
+
+// A tappable button of the sprite toolkit. Touch routing presses it when its object's collider is
+// the one touched: `ActionDown` goes out on the press, `ActionUp` on a completed tap (released over
+// the same button), both to the scripts of `target`. A disabled button ignores touches; its
+// collider still catches them, so it also shields whatever lies underneath.
+class ToolkitButton : public Component {
+public:
+    static const ClassInfo& classInfo();
+
+    SceneObject* target = nullptr;  // nullptr: the button's own object
+    int itemNumber = 0;             // when not 0, ActionUp carries it as its integer argument
+
+    const std::string& actionDown() const { return actionDown_; }
+    void setActionDown(std::string message) { actionDown_ = std::move(message); }
+    const std::string& actionUp() const { return actionUp_; }
+    // Sequences move on by pointing the next tap at another handler.
+    void setActionUp(std::string message) { actionUp_ = std::move(message); }
+
+    SceneObject& targetObject() const { return target ? *target : object(); }
+
+private:
+    std::string actionDown_;
+    std::string actionUp_;
+};
+
+}  // namespace cake

@@ -1,0 +1,28 @@
+#include "platform/ui/UiButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ClassTable.h"
+#include "platform/ui/MessageCheck.h"
+
+namespace cake {
+
+const ClassInfo& UiButton::classInfo() {
+    static const ClassInfo info =
+        ClassTable<UiButton>("UiButton")
+            .field("target", &UiButton::target)
+            .field("onClick", &UiButton::onClick)
+            .field("interactable", &UiButton::interactable)
+            .custom("enabled", "bool",
+                    [](UiButton& c, const nlohmann::json& v, FieldContext& ctx) {
+                        c.setEnabled(fields::readBool(v, ctx));
+                    })
+            .validate([](const UiButton& b, FieldContext& ctx) {
+                checkHasCollider(b.object(), "UiButton", ctx);
+                checkMessageTarget(b.targetObject(), "onClick", b.onClick, ctx);
+            })
+            .build();
+    return info;
+}
+
+}  // namespace cake

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Component.h"
+
+namespace cake {
+
+class SceneObject;
+
+// A user-interface button. It reacts to the pointer going down on it (its object's collider is
+// the one hit), not to the release: small fingers often slide off before they lift. It sends
+// `onClick` to the scripts of `target` while it is both enabled and interactable.
+class UiButton : public Component {
+public:
+    static const ClassInfo& classInfo();
+
+    SceneObject* target = nullptr;  // nullptr: the button's own object
+    std::string onClick;
+    bool interactable = true;
+
+    void setInteractable(bool value) { interactable = value; }
+    bool accepts() const { return enabled() && interactable; }
+    SceneObject& targetObject() const { return target ? *target : object(); }
+};
+
+}  // namespace cake

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/sdl/MixdownAudio.h"
+#include "sdl/SdlTestSupport.h"
+#include "support/RunGame.h"
+
+using namespace cake;
+using namespace cake::test;
+
+namespace {
+
+// The mixed sound of a run, as the WAV file holds it: interleaved stereo.
+struct Recording {
+    std::vector<std::int16_t> samples;
+    int rate = 0, channels = 0;
+    size_t frames() const { return channels ? samples.size() / channels : 0; }
+    int peak(double from, double to) const {
+        int p = 0;
+        size_t a = static_cast<size_t>(from * rate) * channels, b = std::min(samples.size(), static_cast<size_t>(to * rate) * channels);
+        for (size_t i = a; i < b; ++i) p = std::max(p, std::abs(static_cast<int>(samples[i])));
+        return p;
+    }
+};
+
+Recording readWav(const std::filesystem::path& file) {
+    Recording r;
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+        ADD_FAILURE() << "cannot read " << file << ": " << SDL_GetError();
+        return r;
+    }
+    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    r.rate = spec.freq;
+    r.channels = spec.channels;
+    r.samples.assign(reinterpret_cast<std::int16_t*>(buffer), reinterpret_cast<std::int16_t*>(buffer) + length / 2);
+    SDL_FreeWAV(buffer);
+    return r;
+}
+
+struct MixedGame {
+    ArtFolder folder;
+    TempDir dir;
+    AssetPaths assets = [this] {
+        folder.scene("Quiet", {{"objects",
+                                {{{"name", "Pop"}, {"components", {{{"type", "SoundSource"}, {"clip", "pop_in"}}}}},
+                                 {{"name", "Tune"},
+                                  {"components", {{{"type", "SoundSource"}, {"clip", "pop_in"}, {"loop", true}}}}}}}});
+        return folder.assets();
+    }();
+    MixdownAudio* mix = nullptr;
+    std::string error;
+    LiveGame game = makeGame(assets, [this](const Clock& clock, Log& log) -> std::unique_ptr<AudioOutput> {
+        auto audio = MixdownAudio::open(clock, assets, log, dir / "out.wav", error);
+        mix = audio.get();
+        return audio;
+    });
+    SoundSource& source(const char* name) { return *game.scene().find(name)->get<SoundSource>(); }
+    double clipLength() const { return game.runtime->clipLength("pop_in"); }
+    Recording finish() {
+        EXPECT_TRUE(mix->finish());
+        return readWav(dir / "out.wav");
+    }
+};
+
+}  // namespace
+
+class ListenerVolume : public ::testing::TestWithParam<float> {};
+
+TEST_P(ListenerVolume, DecidesWhetherAPlayedSoundIsHeard) {
+    float volume = GetParam();
+    MixedGame m;
+    ASSERT_TRUE(m.mix) << m.error;
+    ASSERT_TRUE(m.game.engine().begin("Quiet"));
+    m.game.runtime->audio().setListenerVolume(volume);
+    m.game.until(0.5);
+    m.source("Pop").play();
+    m.game.until(1.0);
+    Recording r = m.finish();
+    ASSERT_EQ(r.rate, 44100);
+    ASSERT_EQ(r.channels, 2);
+    EXPECT_EQ(r.frames(), 44100u) << "one second of game time, one second of sound";
+    EXPECT_EQ(r.peak(0, 0.49), 0) << "silent before the sound";
+    if (volume > 0)
+        EXPECT_GT(r.peak(0.5, 0.5 + m.clipLength()), 3000) << "the pop is heard";
+    else
+        EXPECT_EQ(r.peak(0, 1), 0) << "nothing at listener volume 0";
+    EXPECT_EQ(r.peak(0.5 + m.clipLength() + 0.02, 1), 0) << "silent once the pop is over";
+    EXPECT_EQ(m.game.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ListenerVolume, ::testing::Values(1.0f, 0.0f),
+                         [](const auto& v) { return v.param > 0 ? "On" : "Off"; });
+
+TEST(Mixdown, LoopsUntilStoppedAndFollowsTheListenerVolumeAtOnce) {
+    MixedGame m;
+    ASSERT_TRUE(m.mix) << m.error;
+    ASSERT_TRUE(m.game.engine().begin("Quiet"));
+    AudioOutput& audio = m.game.runtime->audio();
+    SoundSource& tune = m.source("Tune");
+    tune.play();
+    m.game.until(0.5);
+    audio.setListenerVolume(0);
+    m.game.until(0.8);
+    audio.setListenerVolume(1);
+    m.game.until(1.2);
+    EXPECT_TRUE(tune.isPlaying()) << "a loop plays on past its clip's length";
+    tune.stop();
+    EXPECT_FALSE(tune.isPlaying());
+    m.game.until(1.5);
+    Recording r = m.finish();
+    double len = m.clipLength();
+    ASSERT_LT(len, 0.3);
+    EXPECT_GT(r.peak(0, 0.48), 3000);
+    EXPECT_GT(r.peak(0.5 - 0.15, 0.5), 0) << "still sounding just before the volume went down";
+    EXPECT_EQ(r.peak(0.52, 0.78), 0) << "listener volume 0 silences what plays";
+    EXPECT_GT(r.peak(0.82, 1.18), 3000) << "the loop is heard again when the volume returns";
+    EXPECT_EQ(r.peak(1.22, 1.5), 0) << "silent after stop";
+}
+
+TEST(Mixdown, ASoundPlaysForItsClipsLengthOfGameTime) {
+    MixedGame m;
+    ASSERT_TRUE(m.mix) << m.error;
+    ASSERT_TRUE(m.game.engine().begin("Quiet"));
+    m.game.until(0.2);
+    SoundSource& pop = m.source("Pop");
+    pop.play();
+    double started = m.game.runtime->clock().time;
+    while (pop.isPlaying() && m.game.runtime->clock().time < 2) m.game.frames(1);
+    EXPECT_NEAR(m.game.runtime->clock().time - started, m.clipLength(), 1.0 / 60 + 1e-6);
+}
+
+TEST(Mixdown, TheHeadlessGameWritesTheSplashMusicToAFile) {
+    TempDir dir;
+    auto run = runGame({"--headless", "--seconds", "1.5", "--audio-out", (dir / "a.wav").string(), "--settings",
+                        (dir / "s.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Recording r = readWav(dir / "a.wav");
+    EXPECT_NEAR(static_cast<double>(r.frames()), 1.5 * 44100, 1);
+    EXPECT_GT(r.peak(0, 1.5), 1000) << "the background music is heard";
+}
