@@ -13,6 +13,17 @@ using namespace cake::test;
 
 namespace {
 
+// The real class list and art, and a builder over them.
+struct Builder {
+    ClassRegistry registry;
+    AssetPaths assets = realAssets();
+    SceneBuilder builder{registry, assets};
+    Builder() {
+        registerGameClasses(registry);
+        registry.add(Recorder::classInfo());
+    }
+};
+
 struct BadFile {
     const char* what;
     const char* text;
@@ -25,11 +36,8 @@ class SceneFileErrors : public ::testing::TestWithParam<BadFile> {};
 }  // namespace
 
 TEST_P(SceneFileErrors, FailWithTheFileAndThePlace) {
-    ClassRegistry registry;
-    registerGameClasses(registry);
-    registry.add(Recorder::classInfo());
-    AssetPaths assets = realAssets();
-    SceneBuilder builder(registry, assets);
+    Builder b;
+    auto& builder = b.builder;
     const BadFile& bad = GetParam();
     try {
         builder.loadText(bad.text, "Broken.json");
@@ -66,12 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"not an object list", R"({"objects": 3})", "/objects", "expected a list"}));
 
 TEST(SceneFile, ReferencesReachObjectsActiveOrNotAndTransformsAreRead) {
-    ClassRegistry registry;
-    registerGameClasses(registry);
-    registry.add(Recorder::classInfo());
-    AssetPaths assets = realAssets();
-    SceneBuilder builder(registry, assets);
-    auto built = builder.loadText(R"({"objects": [
+    Builder b;
+    auto built = b.builder.loadText(R"({"objects": [
         {"name": "A", "position": [1, 2], "scale": [2, 3], "rotation": [0, 0, 45],
          "components": [{"type": "Recorder", "other": "@Hidden"}]},
         {"name": "Hidden", "active": false}]})",
@@ -94,12 +98,9 @@ TEST(SceneFile, EveryRealSceneLoads) {
 
 TEST(SceneFile, EveryScriptFindsTheObjectsItLooksUpInItsScene) {
     TestGame game;
-    ClassRegistry registry;
-    registerGameClasses(registry);
-    AssetPaths assets = realAssets();
-    SceneBuilder builder(registry, assets);
+    Builder b;
     for (auto& entry : game.engine().catalogue().entries()) {
-        auto built = builder.loadFile(assets.scene(entry.file));
+        auto built = b.builder.loadFile(b.assets.scene(entry.file));
         std::set<std::string> names;
         std::vector<const Component*> components;
         for (auto& root : built.roots)

@@ -5,6 +5,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/Quit.h"
@@ -45,6 +47,8 @@ void HeadlessRunner::emitProbe(Engine& engine, const std::string& name) {
         f["image"] = u->image;
     if (auto* u = o->get<UiImage>()) f["fill"] = u->fillAmount();
     if (auto* t = o->get<TextMesh>()) f["text"] = t->text;
+    if (auto* e = o->get<ParticleEmitter>()) f["emitting"] = e->isPlaying();
+    if (auto* a = o->get<SoundSource>()) f["playing"] = a->isPlaying();
     trace.emit("probe", f);
 }
 
