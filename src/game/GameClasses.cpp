@@ -7,7 +7,12 @@
 #include "shell/loading_screen.h"
 #include "effects/Click_Particle_Script.h"
 #include "effects/HidePanel.h"
+#include "effects/MoveHelperSplash.h"
 #include "effects/ParicleRendering.h"
+#include "effects/RotateHelperSplash.h"
+#include "effects/Rotation.h"
+#include "effects/ScaleHelperSplash.h"
+#include "effects/ScaleTo.h"
 #include "effects/Toggle_Sprite.h"
 #include "menus/LinkIds.h"
 #include "menus/MainMenu.h"
@@ -26,6 +31,11 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(loading_screen::classInfo());
 
     // effects
+    r.add(RotateHelperSplash::classInfo());
+    r.add(ScaleHelperSplash::classInfo());
+    r.add(MoveHelperSplash::classInfo());
+    r.add(Rotation::classInfo());
+    r.add(ScaleTo::classInfo());
     r.add(Click_Particle_Script::classInfo());
     r.add(ParicleRendering::classInfo());
     r.add(Toggle_Sprite::classInfo());

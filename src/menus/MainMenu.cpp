@@ -26,14 +26,14 @@ void MainMenu::start() {
                                       .time(0.3f)
                                       .after(0.8f)
                                       .easing(Ease::Spring)
-                                      .then([this] { TextEffect(); }));
+                                      .then(whileAlive([this] { TextEffect(); })));
     tweens().run(require("PlayBtn"), TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
     tweens().run(require("PrivacyBtn"), TweenRequest::scaleTo(1, 1).time(0.5f).after(1.3f).easing(Ease::Spring));
     tweens().run(require("girl"), TweenRequest::moveTo(1.621672f, -1.458062f)
                                       .time(0.3f)
                                       .after(1.2f)
                                       .easing(Ease::Spring)
-                                      .then([this] { TextEffect(); }));
+                                      .then(whileAlive([this] { TextEffect(); })));
     for (const char* name : {"BgParticls1", "BgParticls2", "CakeParticls", "CakeParticls1"})
         require<ParticleEmitter>(require(name)).play();
 }

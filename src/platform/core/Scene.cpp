@@ -48,6 +48,7 @@ void Scene::notifyTreeRemoving(SceneObject& object) {
     object.forEachInTree([&](SceneObject& o) {
         for (auto& c : o.components())
             if (!c->removed()) observer_->componentRemoving(*c);
+        observer_->objectRemoving(o);
     });
 }
 

@@ -12,6 +12,8 @@ public:
     virtual ~SceneObserver() = default;
     virtual void componentAdded(Component& component) = 0;
     virtual void componentRemoving(Component& component) = 0;
+    // Called for every object of a tree that is going away, after its components were told.
+    virtual void objectRemoving(SceneObject& /*object*/) {}
     // Called for every object whose active-in-hierarchy state flipped, parents first.
     virtual void activationChanged(SceneObject& object, bool active) = 0;
 };

@@ -144,7 +144,6 @@ void Engine::activationChanged(SceneObject& object, bool active) {
 void Engine::componentRemoving(Component& c) {
     if (touch_) touch_->componentRemoving(c);
     // Taking a script off a live prop (a spent Drag) must not stop the prop's animations.
-    if (c.object().destroyed()) tweens_.forget(c.object());
     auto* s = dynamic_cast<Script*>(&c);
     if (!s) {
         c.onRemoved();
@@ -159,6 +158,9 @@ void Engine::componentRemoving(Component& c) {
     if (c.ticks()) std::replace(ticking_.begin(), ticking_.end(), &c, static_cast<Component*>(nullptr));
     listsDirty_ = true;
 }
+
+// A destroyed object's tweens go with it; an object merely losing a component keeps moving.
+void Engine::objectRemoving(SceneObject& object) { tweens_.forget(object); }
 
 void Engine::scriptEnabledChanged(Script& s, bool enabled) {
     if (!s.object().activeInHierarchy() || s.removed()) return;

@@ -96,6 +96,7 @@ public:
     // SceneObserver
     void componentAdded(Component& component) override;
     void componentRemoving(Component& component) override;
+    void objectRemoving(SceneObject& object) override;
     void activationChanged(SceneObject& object, bool active) override;
 
 private:

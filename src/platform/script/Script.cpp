@@ -68,3 +68,15 @@ const Camera& Script::camera() const { return host_->camera(); }
 Vec3 Script::pointerWorld() const { return host_->input().pointerWorld(host_->camera()); }
 
 }  // namespace cake
+
+namespace cake {
+
+std::function<void()> Script::whileAlive(std::function<void()> step) const {
+    std::weak_ptr<char> token = alive_;
+    return [token, self = this, step = std::move(step)] {
+        if (token.expired() || self->removed()) return;
+        step();
+    };
+}
+
+}  // namespace cake

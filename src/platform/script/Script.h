@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,8 +106,13 @@ protected:
     // Where the primary pointer is, in world units at depth 0, through the main camera.
     Vec3 pointerWorld() const;
 
+    // Wraps a step that runs later from outside this script (a tween's completion): it then runs
+    // only if this script is still there.
+    std::function<void()> whileAlive(std::function<void()> step) const;
+
 private:
     ScriptHost* host_ = nullptr;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(1);  // gone with the script
 };
 
 }  // namespace cake

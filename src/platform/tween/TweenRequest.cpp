@@ -67,31 +67,6 @@ TweenRequest TweenRequest::rotateFrom(Vec3 degrees) {
     return make(Kind::Rotate, true, degrees, false);
 }
 
-TweenRequest& TweenRequest::time(float seconds) {
-    duration = seconds;
-    return *this;
-}
-
-TweenRequest& TweenRequest::after(float delaySeconds) {
-    delay = delaySeconds;
-    return *this;
-}
-
-TweenRequest& TweenRequest::easing(Ease e) {
-    ease = e;
-    return *this;
-}
-
-TweenRequest& TweenRequest::looping(LoopType l) {
-    loop = l;
-    return *this;
-}
-
-TweenRequest& TweenRequest::then(std::function<void()> handler) {
-    onComplete = std::move(handler);
-    return *this;
-}
-
 bool TweenRequest::same(const TweenRequest& o) const {
     // The z of an x/y-only request is never used, so it cannot make two requests differ.
     bool valuesMatch =

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Vec3.h"
 #include "platform/tween/Ease.h"
@@ -54,11 +55,27 @@ struct TweenRequest {
     static TweenRequest scaleFrom(Vec3 scale);
     static TweenRequest rotateFrom(Vec3 degrees);
 
-    TweenRequest& time(float seconds);
-    TweenRequest& after(float delaySeconds);
-    TweenRequest& easing(Ease e);
-    TweenRequest& looping(LoopType l);
-    TweenRequest& then(std::function<void()> handler);
+    // Inline: scripts chain these on requests they may build in every frame.
+    TweenRequest& time(float seconds) {
+        duration = seconds;
+        return *this;
+    }
+    TweenRequest& after(float delaySeconds) {
+        delay = delaySeconds;
+        return *this;
+    }
+    TweenRequest& easing(Ease e) {
+        ease = e;
+        return *this;
+    }
+    TweenRequest& looping(LoopType l) {
+        loop = l;
+        return *this;
+    }
+    TweenRequest& then(std::function<void()> handler) {
+        onComplete = std::move(handler);
+        return *this;
+    }
 
     // Same animation: everything but the delay and the completion handler. A request that starts
     // while a same() one runs on the same object is dropped, so a script may repeat it each frame.

@@ -124,9 +124,12 @@ void TweenSystem::apply(const Tween& t, Vec3 v) const {
     SceneObject& o = *t.target;
     switch (t.kind) {
         case Kind::Move:
-            if (t.xyOnly) {
-                Vec3 p = o.position();
-                o.setPosition({v.x, v.y, p.z});
+            // Most props sit at the top of the scene, where world and local position are one.
+            if (!o.parent()) {
+                if (t.xyOnly) v.z = o.localPosition().z;
+                o.setLocalPosition(v);
+            } else if (t.xyOnly) {
+                o.setPosition({v.x, v.y, o.position().z});
             } else {
                 o.setPosition(v);
             }
