@@ -9,14 +9,8 @@ const ClassInfo& RotateHelperSplash::classInfo() {
     using T = RotateHelperSplash;
     static const ClassInfo info =
         ClassTable<T>("RotateHelperSplash")
-            .custom("EaseType", "easing",
-                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
-                        s.EaseType = fields::readEase(v, ctx);
-                    })
-            .custom("loopType", "loop type",
-                    [](T& s, const nlohmann::json& v, FieldContext& ctx) {
-                        s.loopType = fields::readLoopType(v, ctx);
-                    })
+            .field("EaseType", "easing", &T::EaseType, fields::readEase)
+            .field("loopType", "loop type", &T::loopType, fields::readLoopType)
             .enumeration("toTransform", &T::toTransform, {"RotateTo", "RotateFrom"})
             .field("EndingRotation", &T::EndingRotation)
             .field("time", &T::time)

@@ -65,6 +65,11 @@ public:
             }};
         return *this;
     }
+    // A field of a type the core does not know, read by the given reader (an easing, a loop type).
+    template <class V, class R>
+    ClassTable& field(const std::string& name, const char* kind, V T::*m, R reader) {
+        return add(name, kind, m, reader);
+    }
     // A field whose reading the class does itself (a list of clips, a curve, ...).
     ClassTable& custom(const std::string& name, std::string kind,
                        std::function<void(T&, const nlohmann::json&, FieldContext&)> read) {
