@@ -5,6 +5,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/render/Camera.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/MixdownAudio.h"
 #include "platform/sdl/MixerAudio.h"
@@ -85,6 +90,25 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
 #else
     wo.fullscreen = cl.fullscreen;
 #endif
+    // The first scene is loaded, and the pictures it opens with are drawn on the other cores,
+    // while the window and its renderer are made: the two waits overlap instead of adding up.
+    // Until the window exists the camera assumes the size asked for; a full screen is not known
+    // yet, so there the pictures wait for it.
+    auto [width, height] = wo.size.value_or(std::pair{1280, 720});
+    engine.mutableCamera().setScreenSize(width, height);
+    if (!engine.begin(cl.scene)) {
+        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded")
+                  << "\n";
+        return kExitBadGame;
+    }
+    ImageLibrary::Prefetch early;
+    if (!wo.fullscreen)
+        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale());
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";
+        return kExitFailed;
+    }
     std::string error;
     auto window = GameWindow::open(wo, error);
     if (!window) {
@@ -99,10 +123,11 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
         std::cerr << "cakeday: " << error << "\n";
         return kExitFailed;
     }
-    if (!engine.begin(cl.scene)) {
-        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded") << "\n";
-        return kExitBadGame;
-    }
+    Camera screen;
+    auto [outWidth, outHeight] = window->outputSize();
+    screen.setScreenSize(outWidth, outHeight);
+    stage->images().setPixelsPerUnit(screen.scale());
+    stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);
     WindowRunner::Options options;
     options.seconds = cl.seconds;
@@ -120,12 +145,14 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                                           {"frames", s.frames},
                                           {"firstFrameEpochNs", s.firstFrameEpochNs},
                                           {"medianFrameMs", s.medianFrameMs}};
-        if (!writeStats(*cl.statsFile, figures)) std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
+        if (!writeStats(*cl.statsFile, figures))
+            std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
     }
     return status == 3 ? kExitNoPicture : status;
 }
 
-int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log, MixdownAudio* mixdown) {
+int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log,
+                MixdownAudio* mixdown) {
     HeadlessRunner::Options options;
     options.seconds = cl.seconds.value_or(10.0);
     options.probes = cl.probes;
@@ -140,7 +167,8 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     }
     if (cl.size) engine.mutableCamera().setScreenSize(cl.size->first, cl.size->second);
     if (!engine.begin(cl.scene)) {
-        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded") << "\n";
+        std::cerr << "cakeday: " << engine.failure().value_or("the first scene could not be loaded")
+                  << "\n";
         return kExitBadGame;
     }
     HeadlessRunner runner(engine);
@@ -151,10 +179,12 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     if (cl.fontFile) ro.font = *cl.fontFile;
     runner.renderTo = [&](const std::string& file) {
         const Camera& camera = engine.camera();
-        if (canvas && (canvas->surface()->w != camera.screenWidth() || canvas->surface()->h != camera.screenHeight()))
+        if (canvas && (canvas->surface()->w != camera.screenWidth() ||
+                       canvas->surface()->h != camera.screenHeight()))
             canvas.reset();
         if (!canvas && canvasError.empty()) {
-            canvas = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), assets, log, ro, canvasError);
+            canvas = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), assets,
+                                             log, ro, canvasError);
         }
         if (!canvas) {
             log.error("no picture made of " + file + ": " + canvasError);
@@ -179,13 +209,20 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
         std::cerr << "cakeday: cannot write the sound file " << *cl.audioOut << "\n";
         status = kExitFailed;
     }
-    if (cl.statsFile &&
-        !writeStats(*cl.statsFile, {{"mode", "headless"}, {"frames", steps}, {"gameSeconds", engine.clock().time}}))
+    if (cl.statsFile && !writeStats(*cl.statsFile, {{"mode", "headless"},
+                                                    {"frames", steps},
+                                                    {"gameSeconds", engine.clock().time}}))
         std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
     return status;
 }
 
 int run(const CommandLine& cl, const char* argv0) {
+#if defined(__GLIBC__)
+    // Pictures come and go in big pixel buffers at every scene change. A fixed threshold keeps
+    // them in their own mappings, handed back to the system when freed; glibc's sliding one
+    // would soon serve them from the heap, which keeps the high-water mark of every scene.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SdlLibraries libraries;
     AssetPaths assets = AssetPaths::locate(fs::path(argv0));
     GameRuntime::Config config(assets);
@@ -215,11 +252,11 @@ int run(const CommandLine& cl, const char* argv0) {
         config.log = std::make_unique<StreamLog>(stderr);
     }
     Log& log = *config.log;
-    config.storage = std::make_unique<FileSettingsStorage>(cl.settingsFile ? fs::path(*cl.settingsFile)
-                                                                          : defaultSettingsFile());
+    config.storage = std::make_unique<FileSettingsStorage>(
+        cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile());
     config.seed = cl.seed;
 
-    if (!cl.headless) {
+    if (!cl.headless && !cl.check) {
         // One tap must arrive once: as a finger, never again as a mouse click made from it.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -229,11 +266,8 @@ int run(const CommandLine& cl, const char* argv0) {
         // Asked for software drawing, the window gets none of GL either: SDL would otherwise
         // present the software picture through a GL texture.
         if (cl.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";
-            return kExitFailed;
-        }
-        if (cl.audioOut) std::cerr << "cakeday: --audio-out is for --headless runs; the window plays aloud\n";
+        if (cl.audioOut)
+            std::cerr << "cakeday: --audio-out is for --headless runs; the window plays aloud\n";
         if (cl.inputFile || !cl.probes.empty())
             std::cerr << "cakeday: --input and --probe are for --headless runs; ignored\n";
         config.links = std::make_unique<SdlLinkSystem>(log);
@@ -275,7 +309,8 @@ int run(const CommandLine& cl, const char* argv0) {
         std::cout << "all " << engine.catalogue().size() << " scenes are fine\n";
         return kExitOk;
     }
-    return cl.headless ? runHeadless(cl, engine, assets, log, mixdown) : runWindow(cl, engine, assets, log);
+    return cl.headless ? runHeadless(cl, engine, assets, log, mixdown)
+                       : runWindow(cl, engine, assets, log);
 }
 
 }  // namespace

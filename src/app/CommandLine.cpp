@@ -13,14 +13,16 @@ double parseSeconds(const std::string& s, const std::string& option) {
         if (used == s.size() && std::isfinite(v) && v >= 0) return v;
     } catch (const std::exception&) {
     }
-    throw CommandLine::UsageError(option + " takes a number of seconds, 0 or more (got \"" + s + "\")");
+    throw CommandLine::UsageError(option + " takes a number of seconds, 0 or more (got \"" + s +
+                                  "\")");
 }
 
 // "T:REST" -> T and REST; the rest may contain further colons (a file path).
 std::pair<double, std::string> timed(const std::string& s, const std::string& option) {
     auto colon = s.find(':');
     if (colon == std::string::npos || colon + 1 >= s.size())
-        throw CommandLine::UsageError(option + " takes T:" + (option == "--probe" ? "NAME" : "FILE"));
+        throw CommandLine::UsageError(option +
+                                      " takes T:" + (option == "--probe" ? "NAME" : "FILE"));
     return {parseSeconds(s.substr(0, colon), option), s.substr(colon + 1)};
 }
 }  // namespace
@@ -80,7 +82,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             const std::string& v = value();
             std::uint64_t n = 0;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size()) throw UsageError("--seed takes a whole number");
+            if (ec != std::errc() || p != v.data() + v.size())
+                throw UsageError("--seed takes a whole number");
             c.seed = n;
         } else if (a == "--probe") {
             auto [t, name] = timed(value(), a);
@@ -103,9 +106,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (x != std::string::npos) {
                 auto r1 = std::from_chars(v.data(), v.data() + x, w);
                 auto r2 = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
-                if (r1.ec != std::errc() || r2.ec != std::errc() || r2.ptr != v.data() + v.size()) w = h = 0;
+                if (r1.ec != std::errc() || r2.ec != std::errc() || r2.ptr != v.data() + v.size())
+                    w = h = 0;
             }
-            if (w < 64 || h < 64 || w > 16384 || h > 16384) throw UsageError("--size takes WxH, e.g. 1280x720");
+            if (w < 64 || h < 64 || w > 16384 || h > 16384)
+                throw UsageError("--size takes WxH, e.g. 1280x720");
             c.size = {w, h};
         } else if (a == "--frames") {
             const std::string& v = value();
@@ -126,7 +131,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("unknown option \"" + a + "\"");
         }
     }
-    if (c.fullscreen && c.windowed) throw UsageError("--fullscreen and --windowed exclude each other");
+    if (c.fullscreen && c.windowed)
+        throw UsageError("--fullscreen and --windowed exclude each other");
     return c;
 }
 

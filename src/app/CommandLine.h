@@ -36,7 +36,7 @@ struct CommandLine {
     bool help = false;
 
     class UsageError : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 

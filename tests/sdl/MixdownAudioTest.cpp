@@ -19,7 +19,8 @@ struct Recording {
     size_t frames() const { return channels ? samples.size() / channels : 0; }
     int peak(double from, double to) const {
         int p = 0;
-        size_t a = static_cast<size_t>(from * rate) * channels, b = std::min(samples.size(), static_cast<size_t>(to * rate) * channels);
+        size_t a = static_cast<size_t>(from * rate) * channels,
+               b = std::min(samples.size(), static_cast<size_t>(to * rate) * channels);
         for (size_t i = a; i < b; ++i) p = std::max(p, std::abs(static_cast<int>(samples[i])));
         return p;
     }
@@ -37,7 +38,8 @@ Recording readWav(const std::filesystem::path& file) {
     EXPECT_EQ(spec.format, AUDIO_S16LSB);
     r.rate = spec.freq;
     r.channels = spec.channels;
-    r.samples.assign(reinterpret_cast<std::int16_t*>(buffer), reinterpret_cast<std::int16_t*>(buffer) + length / 2);
+    r.samples.assign(reinterpret_cast<std::int16_t*>(buffer),
+                     reinterpret_cast<std::int16_t*>(buffer) + length / 2);
     SDL_FreeWAV(buffer);
     return r;
 }
@@ -46,19 +48,23 @@ struct MixedGame {
     ArtFolder folder;
     TempDir dir;
     AssetPaths assets = [this] {
-        folder.scene("Quiet", {{"objects",
-                                {{{"name", "Pop"}, {"components", {{{"type", "SoundSource"}, {"clip", "pop_in"}}}}},
-                                 {{"name", "Tune"},
-                                  {"components", {{{"type", "SoundSource"}, {"clip", "pop_in"}, {"loop", true}}}}}}}});
+        folder.scene(
+            "Quiet",
+            {{"objects",
+              {{{"name", "Pop"}, {"components", {{{"type", "SoundSource"}, {"clip", "pop_in"}}}}},
+               {{"name", "Tune"},
+                {"components",
+                 {{{"type", "SoundSource"}, {"clip", "pop_in"}, {"loop", true}}}}}}}});
         return folder.assets();
     }();
     MixdownAudio* mix = nullptr;
     std::string error;
-    LiveGame game = makeGame(assets, [this](const Clock& clock, Log& log) -> std::unique_ptr<AudioOutput> {
-        auto audio = MixdownAudio::open(clock, assets, log, dir / "out.wav", error);
-        mix = audio.get();
-        return audio;
-    });
+    LiveGame game =
+        makeGame(assets, [this](const Clock& clock, Log& log) -> std::unique_ptr<AudioOutput> {
+            auto audio = MixdownAudio::open(clock, assets, log, dir / "out.wav", error);
+            mix = audio.get();
+            return audio;
+        });
     SoundSource& source(const char* name) { return *game.scene().find(name)->get<SoundSource>(); }
     double clipLength() const { return game.runtime->clipLength("pop_in"); }
     Recording finish() {
@@ -136,8 +142,8 @@ TEST(Mixdown, ASoundPlaysForItsClipsLengthOfGameTime) {
 
 TEST(Mixdown, TheHeadlessGameWritesTheSplashMusicToAFile) {
     TempDir dir;
-    auto run = runGame({"--headless", "--seconds", "1.5", "--audio-out", (dir / "a.wav").string(), "--settings",
-                        (dir / "s.json").string()});
+    auto run = runGame({"--headless", "--seconds", "1.5", "--audio-out", (dir / "a.wav").string(),
+                        "--settings", (dir / "s.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     Recording r = readWav(dir / "a.wav");
     EXPECT_NEAR(static_cast<double>(r.frames()), 1.5 * 44100, 1);

@@ -17,7 +17,8 @@ ArtFolder::ArtFolder() {
     fs::create_directories(root_ / "sounds");
     fs::path real = CAKEDAY_ASSET_DIR;
     for (auto& entry : fs::directory_iterator(real / "art"))
-        if (entry.is_directory()) fs::create_directory_symlink(entry.path(), root_ / "art" / entry.path().filename());
+        if (entry.is_directory())
+            fs::create_directory_symlink(entry.path(), root_ / "art" / entry.path().filename());
     fs::copy_file(real / "build.json", root_ / "build.json");
     std::ofstream(root_ / "scenes" / "catalogue.json") << catalogue_.dump(2);
 }
@@ -37,27 +38,31 @@ void ArtFolder::scene(const std::string& name, const nlohmann::json& doc) {
     std::ofstream(root_ / "scenes" / "catalogue.json") << catalogue_.dump(2);
 }
 
-AssetPaths ArtFolder::assets() const { return AssetPaths(root_, CAKEDAY_GEN_DIR); }
+AssetPaths ArtFolder::assets() const {
+    return AssetPaths(root_, CAKEDAY_GEN_DIR);
+}
 
 std::string solidSvg(int width, int height, const std::string& fill) {
     std::string w = std::to_string(width), h = std::to_string(height);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\"><rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + fill +
-           "\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\"><rect x=\"0\" y=\"0\" width=\"" + w +
+           "\" height=\"" + h + "\" fill=\"" + fill + "\"/></svg>";
 }
 
 std::string halvesSvg(int width, int height, const std::string& left, const std::string& right) {
-    std::string w = std::to_string(width), h = std::to_string(height), half = std::to_string(width / 2);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\"><rect x=\"0\" y=\"0\" width=\"" + half + "\" height=\"" + h + "\" fill=\"" + left +
-           "\"/><rect x=\"" + half + "\" y=\"0\" width=\"" + half + "\" height=\"" + h + "\" fill=\"" + right +
-           "\"/></svg>";
+    std::string w = std::to_string(width), h = std::to_string(height),
+                half = std::to_string(width / 2);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\"><rect x=\"0\" y=\"0\" width=\"" + half +
+           "\" height=\"" + h + "\" fill=\"" + left + "\"/><rect x=\"" + half +
+           "\" y=\"0\" width=\"" + half + "\" height=\"" + h + "\" fill=\"" + right + "\"/></svg>";
 }
 
 std::string discSvg(int diameter, const std::string& fill) {
     std::string d = std::to_string(diameter), r = std::to_string(diameter / 2);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + d + "\" height=\"" + d + "\" viewBox=\"0 0 " + d +
-           " " + d + "\"><circle cx=\"" + r + "\" cy=\"" + r + "\" r=\"" + r + "\" fill=\"" + fill + "\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + d + "\" height=\"" + d +
+           "\" viewBox=\"0 0 " + d + " " + d + "\"><circle cx=\"" + r + "\" cy=\"" + r + "\" r=\"" +
+           r + "\" fill=\"" + fill + "\"/></svg>";
 }
 
 void LiveGame::frames(int n) {
@@ -87,7 +92,8 @@ LiveGame makeGame(const AssetPaths& assets, AudioFactory audio) {
     return game;
 }
 
-SceneObject& addSprite(Scene& scene, const std::string& name, const std::string& image, Vec3 at, int sortingOrder) {
+SceneObject& addSprite(Scene& scene, const std::string& name, const std::string& image, Vec3 at,
+                       int sortingOrder) {
     auto object = std::make_unique<SceneObject>(name);
     object->setLocalPosition(at);
     auto& sprite = object->add<SpriteRenderer>();
@@ -99,7 +105,8 @@ SceneObject& addSprite(Scene& scene, const std::string& name, const std::string&
 Uint32 rgbAt(SDL_Surface* s, int x, int y) {
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     Uint32 pixel = 0;
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     std::memcpy(&pixel, p, s->format->BytesPerPixel);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
@@ -109,7 +116,8 @@ Uint32 rgbAt(SDL_Surface* s, int x, int y) {
 Uint8 alphaAt(SDL_Surface* s, int x, int y) {
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     Uint32 pixel = 0;
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     std::memcpy(&pixel, p, s->format->BytesPerPixel);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
@@ -119,7 +127,8 @@ Uint8 alphaAt(SDL_Surface* s, int x, int y) {
 int colourDistance(Uint32 a, Uint32 b) {
     int d = 0;
     for (int shift : {0, 8, 16})
-        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                 static_cast<int>((b >> shift) & 0xff)));
     return d;
 }
 

@@ -16,7 +16,7 @@ namespace cake::test {
 // An assets folder for one test: the real art (each of its folders linked in), the real build
 // settings, and pictures, sounds and scenes made by the test.
 class ArtFolder {
-public:
+  public:
     ArtFolder();
     void picture(const std::string& name, const std::string& svg) const;  // art/<name>.svg
     void sound(const std::string& name, const std::string& bytes) const;  // sounds/<name>.wav
@@ -24,7 +24,7 @@ public:
     AssetPaths assets() const;
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     TempDir dir_;
     std::filesystem::path root_;
     nlohmann::json catalogue_ = {{"scenes", nlohmann::json::array()}};

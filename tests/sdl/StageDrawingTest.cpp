@@ -16,13 +16,14 @@ using namespace cake::test;
 namespace {
 
 constexpr Uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
-const Uint32 kStage = (Uint32(StageRenderer::kStageColour.r) << 16) | (Uint32(StageRenderer::kStageColour.g) << 8) |
-                      StageRenderer::kStageColour.b;
+const Uint32 kStage = (Uint32(StageRenderer::kStageColour.r) << 16) |
+                      (Uint32(StageRenderer::kStageColour.g) << 8) | StageRenderer::kStageColour.b;
 
 std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets) {
     const Camera& c = game.engine().camera();
     std::string error;
-    auto canvas = OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
+    auto canvas =
+        OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
     EXPECT_TRUE(canvas) << error;
     return canvas;
 }
@@ -35,9 +36,9 @@ Uint32 worldPixel(SDL_Surface* s, const Camera& camera, float wx, float wy) {
 // A picture as the game placed it, to say what colour the screen should show at a pixel.
 struct Reference {
     PictureRasteriser::Picture pic;
-    Vec2 centre;         // screen pixels
-    float angle = 0;     // degrees clockwise on screen
-    Vec2 scale{1, 1};    // screen pixels per reference pixel
+    Vec2 centre;       // screen pixels
+    float angle = 0;   // degrees clockwise on screen
+    Vec2 scale{1, 1};  // screen pixels per reference pixel
     // The reference pixel under a screen pixel; false when off the picture.
     bool locate(int x, int y, int& rx, int& ry) const {
         float dx = x + 0.5f - centre.x, dy = y + 0.5f - centre.y;
@@ -58,7 +59,8 @@ struct Reference {
                 int a = (rx + i < 0 || ry + j < 0 || rx + i >= pic.width || ry + j >= pic.height)
                             ? 0
                             : alphaAt(pic.surface.get(), rx + i, ry + j);
-                solid = solid && a == 255 && colourDistance(rgbAt(pic.surface.get(), rx + i, ry + j), c) <= 6;
+                solid = solid && a == 255 &&
+                        colourDistance(rgbAt(pic.surface.get(), rx + i, ry + j), c) <= 6;
                 clear = clear && a == 0;
             }
         return solid ? Kind::Solid : clear ? Kind::Clear : Kind::Edge;
@@ -113,7 +115,8 @@ TEST(StageDrawing, TheSplashShowsItsBackgroundAndItsLogoWhereTheyStand) {
     for (int y = 8; y < shot->h - 8; y += 9) {
         for (int x = 8; x < shot->w - 8; x += 9) {
             int lx = 0, ly = 0, bx = 0, by = 0;
-            if (!bgRef.locate(x, y, bx, by) || bgRef.kindAt(bx, by) != Reference::Kind::Solid) continue;
+            if (!bgRef.locate(x, y, bx, by) || bgRef.kindAt(bx, by) != Reference::Kind::Solid)
+                continue;
             Uint32 behind = rgbAt(bgRef.pic.surface.get(), bx, by);
             bool onLogo = logoRef.locate(x, y, lx, ly);
             auto kind = onLogo ? logoRef.kindAt(lx, ly) : Reference::Kind::Clear;
@@ -122,7 +125,8 @@ TEST(StageDrawing, TheSplashShowsItsBackgroundAndItsLogoWhereTheyStand) {
                 Uint32 want = 0;
                 for (int shift : {16, 8, 0}) {
                     float t = shift == 16 ? tint.r : shift == 8 ? tint.g : tint.b;
-                    float v = ((art >> shift) & 0xff) * t * tint.a + ((behind >> shift) & 0xff) * (1 - tint.a);
+                    float v = ((art >> shift) & 0xff) * t * tint.a +
+                              ((behind >> shift) & 0xff) * (1 - tint.a);
                     want |= static_cast<Uint32>(std::lround(v)) << shift;
                 }
                 ++logoSamples;
@@ -135,8 +139,10 @@ TEST(StageDrawing, TheSplashShowsItsBackgroundAndItsLogoWhereTheyStand) {
     }
     ASSERT_GT(logoSamples, 200);
     ASSERT_GT(bgSamples, 200);
-    EXPECT_GE(logoHits, logoSamples * 97 / 100) << logoHits << " of " << logoSamples << " logo pixels";
-    EXPECT_GE(bgHits, bgSamples * 97 / 100) << bgHits << " of " << bgSamples << " background pixels";
+    EXPECT_GE(logoHits, logoSamples * 97 / 100)
+        << logoHits << " of " << logoSamples << " logo pixels";
+    EXPECT_GE(bgHits, bgSamples * 97 / 100)
+        << bgHits << " of " << bgSamples << " background pixels";
     EXPECT_EQ(game.errors(), "");
 }
 
@@ -149,14 +155,19 @@ TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
     ArtFolder folder;
     folder.picture("test/red", solidSvg(100, 100, "#FF0000"));
     nlohmann::json props = {{"objects", nlohmann::json::array()}};
-    props["objects"].push_back({{"name", "Background"},
-                                {"components", {{{"type", "SpriteRenderer"}, {"image", "menu/menu_bg"}, {"sortingOrder", -100}}}}});
+    props["objects"].push_back(
+        {{"name", "Background"},
+         {"components",
+          {{{"type", "SpriteRenderer"}, {"image", "menu/menu_bg"}, {"sortingOrder", -100}}}}});
     int n = 0;
-    for (auto [x, y] : std::vector<std::pair<float, float>>{{8, 0}, {-8, 0}, {0, 4.3f}, {0, -4.3f}, {7.2f, 3.9f}})
-        props["objects"].push_back({{"name", "Prop" + std::to_string(n++)},
-                                    {"position", {x, y}},
-                                    {"scale", {1.5, 1.5}},
-                                    {"components", {{{"type", "SpriteRenderer"}, {"image", "test/red"}, {"sortingOrder", 500}}}}});
+    for (auto [x, y] :
+         std::vector<std::pair<float, float>>{{8, 0}, {-8, 0}, {0, 4.3f}, {0, -4.3f}, {7.2f, 3.9f}})
+        props["objects"].push_back(
+            {{"name", "Prop" + std::to_string(n++)},
+             {"position", {x, y}},
+             {"scale", {1.5, 1.5}},
+             {"components",
+              {{{"type", "SpriteRenderer"}, {"image", "test/red"}, {"sortingOrder", 500}}}}});
     folder.scene("Props", props);
     folder.scene("Empty", {{"objects", nlohmann::json::array()}});
     AssetPaths assets = folder.assets();
@@ -179,13 +190,15 @@ TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
     SDL_Rect stage = StageRenderer::stageRect(camera);
     ASSERT_TRUE(stage.w < width || stage.h < height) << "this window shape has no frame";
 
-    auto tile = PictureRasteriser::drawOne({*assets.image(StageRenderer::kFrameTile), camera.scale()});
+    auto tile =
+        PictureRasteriser::drawOne({*assets.image(StageRenderer::kFrameTile), camera.scale()});
     ASSERT_TRUE(tile.surface) << tile.error;
     int ox = (width / 2) % tile.width - tile.width, oy = (height / 2) % tile.height - tile.height;
     long outside = 0, leaks = 0, notTile = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            bool inStage = x >= stage.x && x < stage.x + stage.w && y >= stage.y && y < stage.y + stage.h;
+            bool inStage =
+                x >= stage.x && x < stage.x + stage.w && y >= stage.y && y < stage.y + stage.h;
             Uint32 c = rgbAt(withProps->surface(), x, y);
             if (inStage) continue;
             ++outside;
@@ -202,10 +215,11 @@ TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ThemedFrame,
-                         ::testing::Values(std::pair{1024, 768}, std::pair{1680, 720}, std::pair{1366, 1024},
-                                           std::pair{2560, 1080}),
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1680, 720},
+                                           std::pair{1366, 1024}, std::pair{2560, 1080}),
                          [](const auto& shape) {
-                             return std::to_string(shape.param.first) + "x" + std::to_string(shape.param.second);
+                             return std::to_string(shape.param.first) + "x" +
+                                    std::to_string(shape.param.second);
                          });
 
 // Where a picture lands and which way round: its size is its viewBox times its scale, a negative
@@ -247,19 +261,44 @@ TEST_P(PicturePlacement, PutsTheColoursWhereTheTransformSays) {
     const Camera& camera = game.engine().camera();
     canvas->draw(game.scene(), camera);
     for (auto& [at, colour] : c.expected)
-        EXPECT_EQ(worldPixel(canvas->surface(), camera, at.x, at.y), colour) << "at (" << at.x << ", " << at.y << ")";
+        EXPECT_EQ(worldPixel(canvas->surface(), camera, at.x, at.y), colour)
+            << "at (" << at.x << ", " << at.y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PicturePlacement,
     ::testing::Values(
-        PlacementCase{"Plain", {1, 1, 1}, 0, false, 1, {{{-0.5f, 0}, kRed}, {{0.5f, 0}, kBlue}, {{1.1f, 0}, kStage}, {{0, 0.6f}, kStage}}},
-        PlacementCase{"MirroredByScale", {-1, 1, 1}, 0, false, 1, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
-        PlacementCase{"MirroredByFlip", {1, 1, 1}, 0, true, 1, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
-        PlacementCase{"TurnedAQuarter", {1, 1, 1}, 90, false, 1, {{{0, -0.5f}, kRed}, {{0, 0.5f}, kBlue}, {{0.8f, 0}, kStage}}},
-        PlacementCase{"Enlarged", {1.5f, 1.5f, 1}, 0, false, 1, {{{1.4f, 0}, kBlue}, {{-1.4f, 0.7f}, kRed}, {{1.6f, 0}, kStage}}},
-        PlacementCase{"HalfFilled", {1, 1, 1}, 0, false, 0.5f, {{{-0.5f, 0}, kRed}, {{0.5f, 0}, kStage}}},
-        PlacementCase{"HalfFilledMirrored", {-1, 1, 1}, 0, false, 0.5f, {{{0.5f, 0}, kRed}, {{-0.5f, 0}, kStage}}}),
+        PlacementCase{
+            "Plain",
+            {1, 1, 1},
+            0,
+            false,
+            1,
+            {{{-0.5f, 0}, kRed}, {{0.5f, 0}, kBlue}, {{1.1f, 0}, kStage}, {{0, 0.6f}, kStage}}},
+        PlacementCase{
+            "MirroredByScale", {-1, 1, 1}, 0, false, 1, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
+        PlacementCase{
+            "MirroredByFlip", {1, 1, 1}, 0, true, 1, {{{-0.5f, 0}, kBlue}, {{0.5f, 0}, kRed}}},
+        PlacementCase{"TurnedAQuarter",
+                      {1, 1, 1},
+                      90,
+                      false,
+                      1,
+                      {{{0, -0.5f}, kRed}, {{0, 0.5f}, kBlue}, {{0.8f, 0}, kStage}}},
+        PlacementCase{"Enlarged",
+                      {1.5f, 1.5f, 1},
+                      0,
+                      false,
+                      1,
+                      {{{1.4f, 0}, kBlue}, {{-1.4f, 0.7f}, kRed}, {{1.6f, 0}, kStage}}},
+        PlacementCase{
+            "HalfFilled", {1, 1, 1}, 0, false, 0.5f, {{{-0.5f, 0}, kRed}, {{0.5f, 0}, kStage}}},
+        PlacementCase{"HalfFilledMirrored",
+                      {-1, 1, 1},
+                      0,
+                      false,
+                      0.5f,
+                      {{{0.5f, 0}, kRed}, {{-0.5f, 0}, kStage}}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // A bite is a mask: the cake is cut where it lies and the plate behind shows; jam that is only
@@ -278,10 +317,15 @@ TEST_P(SpriteMasks, CutTheSpritesThatAskForIt) {
         return nlohmann::json{{"name", name},
                               {"position", {at.x, at.y}},
                               {"components",
-                               {{{"type", "SpriteRenderer"}, {"image", image}, {"sortingOrder", order}, {"maskInteraction", mask}}}}};
+                               {{{"type", "SpriteRenderer"},
+                                 {"image", image},
+                                 {"sortingOrder", order},
+                                 {"maskInteraction", mask}}}}};
     };
     auto maskAt = [](const char* name, Vec2 at) {
-        return nlohmann::json{{"name", name}, {"position", {at.x, at.y}}, {"components", {{{"type", "SpriteMask"}, {"image", "test/bite"}}}}};
+        return nlohmann::json{{"name", name},
+                              {"position", {at.x, at.y}},
+                              {"components", {{{"type", "SpriteMask"}, {"image", "test/bite"}}}}};
     };
     folder.scene("Table", {{"objects",
                             {sprite("Plate", "test/blue", {0, 0}, 0, "none"),
@@ -313,13 +357,15 @@ TEST_P(SpriteMasks, CutTheSpritesThatAskForIt) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (videoStarted)
-            window.reset(SDL_CreateWindow("masks", 0, 0, camera.screenWidth(), camera.screenHeight(),
+            window.reset(SDL_CreateWindow("masks", 0, 0, camera.screenWidth(),
+                                          camera.screenHeight(),
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
         if (window)
             for (int i = 0; i < SDL_GetNumRenderDrivers() && !renderer; ++i) {
                 SDL_RendererInfo info;
                 if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl")
-                    renderer.reset(SDL_CreateRenderer(window.get(), i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+                    renderer.reset(SDL_CreateRenderer(
+                        window.get(), i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
             }
         if (!renderer) {
             window.reset();
@@ -331,8 +377,11 @@ TEST_P(SpriteMasks, CutTheSpritesThatAskForIt) {
         ASSERT_TRUE(stage) << error;
         EXPECT_TRUE(stage->masks().onGraphicsCard());
         stage->draw(game.scene(), camera);
-        shot.reset(SDL_CreateRGBSurfaceWithFormat(0, camera.screenWidth(), camera.screenHeight(), 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch), 0);
+        shot.reset(SDL_CreateRGBSurfaceWithFormat(0, camera.screenWidth(), camera.screenHeight(),
+                                                  32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       shot->pixels, shot->pitch),
+                  0);
     }
 
     EXPECT_EQ(worldPixel(shot.get(), camera, -0.5f, 0), kRed) << "the cake away from the bite";
@@ -341,7 +390,8 @@ TEST_P(SpriteMasks, CutTheSpritesThatAskForIt) {
     EXPECT_EQ(worldPixel(shot.get(), camera, -1.5f, 1.5f), kGreen) << "jam inside its window";
     EXPECT_EQ(worldPixel(shot.get(), camera, -0.7f, 1.5f), kBlue) << "jam outside its window";
     EXPECT_EQ(worldPixel(shot.get(), camera, -2.2f, 1.5f), kStage) << "outside everything";
-    EXPECT_LE(colourDistance(worldPixel(shot.get(), camera, 0, -1.5f), 0x80007F), 3) << "half-clear glaze on the plate";
+    EXPECT_LE(colourDistance(worldPixel(shot.get(), camera, 0, -1.5f), 0x80007F), 3)
+        << "half-clear glaze on the plate";
     // The bite's soft rim blends cake into plate: never darker than both, as a cut done with
     // the wrong alpha arithmetic would leave it.
     Vec2 centre = camera.worldToScreen({1, 0, 0});
@@ -390,8 +440,10 @@ TEST(StageDrawing, TextStandsItsSizeTallCentredOnItsObject) {
     for (auto [size, y] : std::vector<std::pair<float, float>>{{1.0f, 1.5f}, {0.5f, -1.5f}}) {
         Vec2 c = camera.worldToScreen({0, y, 0});
         int top = 100000, bottom = -1, left = 100000, right = -1, outline = 0;
-        for (int py = static_cast<int>(c.y - size * camera.scale()); py < c.y + size * camera.scale(); ++py)
-            for (int px = static_cast<int>(c.x - 3 * size * camera.scale()); px < c.x + 3 * size * camera.scale(); ++px) {
+        for (int py = static_cast<int>(c.y - size * camera.scale());
+             py < c.y + size * camera.scale(); ++py)
+            for (int px = static_cast<int>(c.x - 3 * size * camera.scale());
+                 px < c.x + 3 * size * camera.scale(); ++px) {
                 Uint32 p = rgbAt(canvas->surface(), px, py);
                 if (colourDistance(p, 0x000000) < 40) {
                     top = std::min(top, py);
@@ -453,7 +505,9 @@ TEST(StageDrawing, ParticlesAndScrollViewsDrawWhereTheyShould) {
     Vec3 contentAt = contentRef.position();
     EXPECT_EQ(worldPixel(shot, camera, 2.5f, contentAt.y), kGreen) << "the strip inside its view";
     EXPECT_EQ(worldPixel(shot, camera, 1.2f, contentAt.y), kGreen);
-    EXPECT_EQ(worldPixel(shot, camera, 3.3f, contentAt.y), kStage) << "the strip past the view's right edge";
-    EXPECT_EQ(worldPixel(shot, camera, 0.7f, contentAt.y), kStage) << "the strip past the view's left edge";
+    EXPECT_EQ(worldPixel(shot, camera, 3.3f, contentAt.y), kStage)
+        << "the strip past the view's right edge";
+    EXPECT_EQ(worldPixel(shot, camera, 0.7f, contentAt.y), kStage)
+        << "the strip past the view's left edge";
     EXPECT_EQ(game.errors(), "");
 }

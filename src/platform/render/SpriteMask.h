@@ -12,7 +12,7 @@ namespace cake {
 // sprite "visible inside mask" is drawn only there. It sits on its object like a sprite: centred,
 // scaled and turned with it.
 class SpriteMask : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string image;

@@ -10,8 +10,9 @@ Mix_Chunk* ClipBank::get(const std::string& clip) {
     auto file = assets_.sound(clip);
     if (!file) {
         failed_.insert(clip);
-        log_.error("sound \"" + clip + "\": no file " + (assets_.root() / "sounds" / (clip + ".wav")).string() +
-                   " (nor .ogg), nor " + (assets_.generated() / "sounds" / (clip + ".wav")).string());
+        log_.error("sound \"" + clip + "\": no file " +
+                   (assets_.root() / "sounds" / (clip + ".wav")).string() + " (nor .ogg), nor " +
+                   (assets_.generated() / "sounds" / (clip + ".wav")).string());
         return nullptr;
     }
     ChunkPtr chunk(Mix_LoadWAV(file->string().c_str()));

@@ -15,14 +15,14 @@ class Log;
 // WAV or OGG in the assets wins over the one made at build time (AssetPaths decides). A clip
 // that is missing or cannot be decoded is reported once, naming the file, and stays silent.
 class ClipBank {
-public:
+  public:
     ClipBank(const AssetPaths& assets, Log& log) : assets_(assets), log_(log) {}
 
     // Null when the clip cannot be had. Needs the mixer open.
     Mix_Chunk* get(const std::string& clip);
     void clear() { chunks_.clear(); }
 
-private:
+  private:
     AssetPaths assets_;
     Log& log_;
     std::map<std::string, ChunkPtr, std::less<>> chunks_;

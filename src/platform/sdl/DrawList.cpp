@@ -27,7 +27,8 @@ void DrawList::collect(const Scene& scene) {
         if (o.components().empty() || !o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
             // A disabled scroll view still frames its strip; anything else disabled is not drawn.
-            if (c->removed() || (!c->enabled() && !dynamic_cast<const ScrollView*>(c.get()))) continue;
+            if (c->removed() || (!c->enabled() && !dynamic_cast<const ScrollView*>(c.get())))
+                continue;
             add(*c, o, order++);
         }
     });
@@ -46,8 +47,10 @@ void DrawList::clipToViews() {
                     item.clipMax = v.max;
                 } else {
                     // A strip inside a strip sees only where both views overlap.
-                    item.clipMin = {std::max(item.clipMin.x, v.min.x), std::max(item.clipMin.y, v.min.y)};
-                    item.clipMax = {std::min(item.clipMax.x, v.max.x), std::min(item.clipMax.y, v.max.y)};
+                    item.clipMin = {std::max(item.clipMin.x, v.min.x),
+                                    std::max(item.clipMin.y, v.min.y)};
+                    item.clipMax = {std::min(item.clipMax.x, v.max.x),
+                                    std::min(item.clipMax.y, v.max.y)};
                 }
             }
         }
@@ -78,7 +81,8 @@ void DrawList::add(const Component& c, const SceneObject& o, std::uint32_t order
     } else if (auto* v = dynamic_cast<const ScrollView*>(&c)) {
         if (v->content) {
             ScrollView::Rect r = v->viewRect();
-            views_.push_back({v->content, {r.centre.x - r.size.x / 2, r.centre.y - r.size.y / 2},
+            views_.push_back({v->content,
+                              {r.centre.x - r.size.x / 2, r.centre.y - r.size.y / 2},
                               {r.centre.x + r.size.x / 2, r.centre.y + r.size.y / 2}});
         }
         return;

@@ -32,7 +32,7 @@ struct DrawItem {
 // farther before nearer, then in scene order. Sprite masks are gathered beside it, and whatever
 // lies inside a scroll view's content learns the view it must be clipped to.
 class DrawList {
-public:
+  public:
     void collect(const Scene& scene);
 
     const std::vector<DrawItem>& items() const { return items_; }
@@ -40,7 +40,7 @@ public:
 
     static void sort(std::vector<DrawItem>& items);
 
-private:
+  private:
     void add(const Component& c, const SceneObject& o, std::uint32_t order);
     void clipToViews();
 

@@ -4,7 +4,8 @@
 
 namespace cake {
 
-void EventTranslator::setScreen(int windowWidth, int windowHeight, int outputWidth, int outputHeight) {
+void EventTranslator::setScreen(int windowWidth, int windowHeight, int outputWidth,
+                                int outputHeight) {
     outputW_ = static_cast<float>(outputWidth);
     outputH_ = static_cast<float>(outputHeight);
     scaleX_ = windowWidth > 0 ? outputW_ / windowWidth : 1;
@@ -53,13 +54,16 @@ void EventTranslator::handle(const SDL_Event& e) {
             press(Holder::Finger, fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            if (held_ == Holder::Finger && e.tfinger.fingerId == finger_) moveTo(fromTouch(e.tfinger.x, e.tfinger.y));
+            if (held_ == Holder::Finger && e.tfinger.fingerId == finger_)
+                moveTo(fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
-            if (held_ == Holder::Finger && e.tfinger.fingerId == finger_) release(fromTouch(e.tfinger.x, e.tfinger.y));
+            if (held_ == Holder::Finger && e.tfinger.fingerId == finger_)
+                release(fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input_.backKey();
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                input_.backKey();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             if (held_ != Holder::None) release(last_);

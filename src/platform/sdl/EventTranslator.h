@@ -15,7 +15,7 @@ class Input;
 // lifts. A pointer that loses the window (focus gone, app sent away) is released where it was, so
 // no drag is left hanging. Positions are in the renderer's output pixels, the camera's space.
 class EventTranslator {
-public:
+  public:
     explicit EventTranslator(Input& input) : input_(input) {}
 
     // Window size in points and renderer output in pixels; they differ on high-density screens.
@@ -37,7 +37,7 @@ public:
     }
     bool pointerHeld() const { return held_ != Holder::None; }
 
-private:
+  private:
     enum class Holder { None, Mouse, Finger };
     Vec2 fromWindow(float x, float y) const { return {x * scaleX_, y * scaleY_}; }
     Vec2 fromTouch(float x, float y) const { return {x * outputW_, y * outputH_}; }

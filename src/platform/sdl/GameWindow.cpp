@@ -19,15 +19,17 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string
     auto [width, height] = options.size.value_or(std::pair{1280, 720});
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    bool wantGl = !options.software && (driverIndex("opengl") >= 0 || driverIndex("opengles2") >= 0);
+    bool wantGl =
+        !options.software && (driverIndex("opengl") >= 0 || driverIndex("opengles2") >= 0);
     // Made GL-ready from the start: asking for a GL renderer later would make SDL rebuild it.
     if (wantGl)
-        w->window_.reset(SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        w->window_.reset(SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height,
                                           flags | SDL_WINDOW_OPENGL));
     if (!w->window_) {
         wantGl = false;
-        w->window_.reset(
-            SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+        w->window_.reset(SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags));
     }
     if (!w->window_) {
         error = std::string("no window: ") + SDL_GetError();
@@ -37,16 +39,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string
         for (const char* name : {"opengl", "opengles2"}) {
             int index = driverIndex(name);
             if (index < 0) continue;
-            w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), index,
-                                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                      SDL_RENDERER_TARGETTEXTURE));
+            w->renderer_.reset(SDL_CreateRenderer(
+                w->window_.get(), index,
+                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
             if (w->renderer_) break;
         }
     }
     if (!w->renderer_ && wantGl) {
         // GL would not start after all: a plain window serves the software renderer best.
-        w->window_.reset(
-            SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+        w->window_.reset(SDL_CreateWindow("Cake Day", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags));
         if (!w->window_) {
             error = std::string("no window: ") + SDL_GetError();
             return nullptr;

@@ -13,7 +13,7 @@ namespace cake {
 // drawn at the screen's real pixel density. SDL's GL renderer is used where there is one (it
 // keeps masks on the graphics card); the software renderer when asked or when GL will not start.
 class GameWindow {
-public:
+  public:
     struct Options {
         std::optional<std::pair<int, int>> size;
         bool fullscreen = false;
@@ -31,7 +31,7 @@ public:
     std::pair<int, int> outputSize() const;  // pixels
     std::pair<int, int> windowSize() const;  // points
 
-private:
+  private:
     GameWindow() = default;
     WindowPtr window_;
     RendererPtr renderer_;

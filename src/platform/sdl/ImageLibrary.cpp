@@ -1,27 +1,45 @@
 #include "platform/sdl/ImageLibrary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
-#include "platform/sdl/PictureRasteriser.h"
-#include "platform/services/AssetPaths.h"
 #include "platform/services/Log.h"
 
 namespace cake {
 
+namespace {
+constexpr float kMostBoost = 4;
+// The background leaves one core to the game's own frame.
+int backgroundThreads() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+}
+}  // namespace
+
 ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log& log)
     : renderer_(renderer), assets_(assets), log_(log) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0)
         maxSide_ = std::min(info.max_texture_width, info.max_texture_height);
 }
 
-bool ImageLibrary::exists(const std::string& name) const { return assets_.image(name).has_value(); }
+ImageLibrary::~ImageLibrary() {
+    background_.reset();
+}
+
+bool ImageLibrary::exists(const std::string& name) const {
+    return assets_.image(name).has_value();
+}
 
 const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
         if (failed_.count(name)) return nullptr;
-        load({name});
+        if (pending_.count(name))
+            finishBackground();
+        else
+            load({name});
         it = images_.find(name);
         if (it == images_.end()) return nullptr;
     }
@@ -29,71 +47,163 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     return &it->second;
 }
 
-void ImageLibrary::prepareScene(const std::set<std::string>& names) {
+PictureRasteriser::Request ImageLibrary::request(const std::filesystem::path& file, float ppu,
+                                                 int maxSide, const Want& want) {
+    // Four times is as far as it goes: past that a prop is being zoomed, not shown.
+    return {file, ppu * std::clamp(want.scale, 1.0f, kMostBoost), maxSide, want.across};
+}
+
+void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
+    // What the last scene still had in the making is not wanted any more, or is asked for again.
+    background_.reset();
+    backgroundNames_.clear();
+    pending_.clear();
+    wants_ = now;
+    for (auto& [name, want] : later) {
+        Want& w = wants_[name];
+        w.scale = std::max(w.scale, want.scale);
+        w.across = std::max(w.across, want.across);
+    }
     for (auto it = images_.begin(); it != images_.end();)
-        it = names.count(it->first) ? std::next(it) : images_.erase(it);
-    std::vector<std::string> missing;
-    for (auto& n : names)
-        if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
-    load(missing);
+        it = wants_.count(it->first) ? std::next(it) : images_.erase(it);
+    std::vector<std::string> first, second;
+    for (auto& [n, _] : now)
+        if (!images_.count(n) && !failed_.count(n)) first.push_back(n);
+    for (auto& [n, _] : later)
+        if (!now.count(n) && !images_.count(n) && !failed_.count(n)) second.push_back(n);
+    load(first);
+    if (second.empty()) return;
+    auto requests = requestsFor(second, backgroundNames_);
+    if (requests.empty()) return;
+    pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
+    background_ =
+        std::make_unique<PictureRasteriser::Batch>(std::move(requests), backgroundThreads());
+}
+
+void ImageLibrary::collectBackground(bool wait) {
+    if (!background_) return;
+    background_->collect(
+        [this](size_t i, PictureRasteriser::Picture& pic) {
+            const std::string& name = backgroundNames_[i];
+            pending_.erase(name);
+            take(name, background_->requests()[i].file, pic);
+        },
+        wait);
+    if (background_->done()) {
+        background_.reset();
+        backgroundNames_.clear();
+        pending_.clear();
+    }
+}
+
+void ImageLibrary::finishBackground() {
+    collectBackground(true);
+}
+
+ImageLibrary::Prefetch ImageLibrary::prefetch(const AssetPaths& assets, const Wants& names,
+                                              float ppu) {
+    Prefetch p;
+    p.pixelsPerUnit = ppu;
+    std::vector<PictureRasteriser::Request> requests;
+    for (auto& [name, want] : names)
+        if (auto file = assets.image(name)) {
+            requests.push_back(request(*file, ppu, 16384, want));
+            p.names.push_back(name);
+        }
+    // Missing files are left for the library to report, with the rest of its messages.
+    // One core is left to the thread that opens the window meanwhile.
+    if (!requests.empty())
+        p.batch =
+            std::make_unique<PictureRasteriser::Batch>(std::move(requests), backgroundThreads());
+    return p;
+}
+
+void ImageLibrary::adopt(Prefetch p) {
+    if (!p.batch) return;
+    if (std::abs(p.pixelsPerUnit / ppu_ - 1) >= 0.1f) return;  // the screen turned out otherwise
+    p.batch->collect(
+        [&](size_t i, PictureRasteriser::Picture& pic) {
+            if (pic.width <= maxSide_ && pic.height <= maxSide_)
+                take(p.names[i], p.batch->requests()[i].file, pic);
+        },
+        true);
+}
+
+void ImageLibrary::nextFrame() {
+    ++frame_;
+    collectBackground(false);
 }
 
 void ImageLibrary::setPixelsPerUnit(float ppu) {
-    if (!(ppu > 0) || std::abs(ppu / ppu_ - 1) < 0.04f) {
-        if (ppu > 0 && images_.empty()) ppu_ = ppu;
+    if (!(ppu > 0)) return;
+    if (images_.empty() && !background_) {
+        ppu_ = ppu;
         return;
     }
+    if (std::abs(ppu / ppu_ - 1) < 0.1f) return;
     ppu_ = ppu;
     reload();
 }
 
 void ImageLibrary::reload() {
+    finishBackground();
     std::vector<std::string> names;
     for (auto& [name, _] : images_) names.push_back(name);
     images_.clear();
     load(names);
 }
 
-void ImageLibrary::load(const std::vector<std::string>& names) {
-    if (names.empty()) return;
+std::vector<PictureRasteriser::Request> ImageLibrary::requestsFor(
+    const std::vector<std::string>& names, std::vector<std::string>& asked) {
     std::vector<PictureRasteriser::Request> requests;
-    std::vector<std::string> asked;
     for (auto& name : names) {
         auto file = assets_.image(name);
         if (!file) {
             failed_.insert(name);
-            log_.error("image \"" + name + "\": no file " + (assets_.root() / "art" / (name + ".svg")).string() +
-                       " (nor .png)");
+            log_.error("image \"" + name + "\": no file " +
+                       (assets_.root() / "art" / (name + ".svg")).string() + " (nor .png)");
             continue;
         }
-        requests.push_back({*file, ppu_, maxSide_});
+        auto want = wants_.find(name);
+        requests.push_back(
+            request(*file, ppu_, maxSide_, want == wants_.end() ? Want{} : want->second));
         asked.push_back(name);
     }
-    auto pictures = PictureRasteriser::draw(requests);
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        auto& pic = pictures[i];
-        if (!pic.surface) {
-            failed_.insert(asked[i]);
-            log_.error(pic.error);
-            continue;
-        }
-        TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
-        if (!texture) {
-            failed_.insert(asked[i]);
-            log_.error("image file " + requests[i].file.string() + ": no texture: " + SDL_GetError());
-            continue;
-        }
-        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        Image& img = images_[asked[i]];
-        img.texture = std::move(texture);
-        img.width = pic.width;
-        img.height = pic.height;
-        img.worldWidth = pic.worldWidth;
-        img.worldHeight = pic.worldHeight;
-        img.opaque = pic.opaque;
-        img.lastUsed = frame_;
+    return requests;
+}
+
+void ImageLibrary::load(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::vector<std::string> asked;
+    auto requests = requestsFor(names, asked);
+    PictureRasteriser::draw(requests, [&](size_t i, PictureRasteriser::Picture& pic) {
+        take(asked[i], requests[i].file, pic);
+    });
+}
+
+void ImageLibrary::take(const std::string& name, const std::filesystem::path& file,
+                        PictureRasteriser::Picture& pic) {
+    if (!pic.surface) {
+        failed_.insert(name);
+        log_.error(pic.error);
+        return;
     }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+    if (!texture) {
+        failed_.insert(name);
+        log_.error("image file " + file.string() + ": no texture: " + SDL_GetError());
+        return;
+    }
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Image& img = images_[name];
+    img.texture = std::move(texture);
+    img.width = pic.width;
+    img.height = pic.height;
+    img.worldWidth = pic.worldWidth;
+    img.worldHeight = pic.worldHeight;
+    img.opaque = pic.opaque;
+    img.lastUsed = frame_;
 }
 
 }  // namespace cake

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/PictureRasteriser.h"
 #include "platform/sdl/SdlPtr.h"
 #include "platform/services/AssetPaths.h"
 
@@ -14,11 +16,12 @@ namespace cake {
 class Log;
 
 // The pictures of the current scene as textures, rasterised for the screen's pixel density.
-// A scene's art is drawn when the scene arrives (all at once, on all cores); pictures a scene
-// asks for later are drawn on first use. A picture that cannot be had is reported once, naming
-// its file, and then simply not drawn.
+// When a scene arrives, the pictures it shows at once are drawn before its first frame (all at
+// once, on all cores) and those it keeps hidden for later are drawn in the background while it
+// plays; anything else is drawn on first use. A picture that cannot be had is reported once,
+// naming its file, and then simply not drawn.
 class ImageLibrary {
-public:
+  public:
     struct Image {
         TexturePtr texture;
         int width = 0, height = 0;  // texture pixels that hold the picture
@@ -27,27 +30,62 @@ public:
         std::uint64_t lastUsed = 0;
     };
 
-    ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log& log);
+    // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their
+    // picture, are drawn with that many more pixels so they stay crisp.
+    struct Want {
+        float scale = 1;   // the largest scale it is shown at
+        float across = 0;  // world units its longer side is drawn across, if set by size
+    };
+    using Wants = std::map<std::string, Want, std::less<>>;
 
-    // Null when the picture is missing or broken.
+    ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log& log);
+    ~ImageLibrary();
+
+    // Null when the picture is missing or broken. A picture still being drawn in the background
+    // is waited for.
     const Image* get(const std::string& name);
     bool exists(const std::string& name) const;
 
-    // Keeps only `names` of what is cached, and draws those of them not yet cached.
-    void prepareScene(const std::set<std::string>& names);
-    // Pixels per world unit the pictures are drawn at. A change of more than a few percent
-    // draws every cached picture again at the new density.
+    // Keeps only `now` and `later` of what is cached; draws `now` at once and `later` in the
+    // background.
+    void prepareScene(const Wants& now, const Wants& later);
+    // Waits for the background pictures and takes them in.
+    void finishBackground();
+
+    // The first scene's pictures can be drawn before there is a renderer, while the window opens:
+    // begin them with `prefetch`, hand the result to the library once it exists.
+    struct Prefetch {
+        std::unique_ptr<PictureRasteriser::Batch> batch;
+        std::vector<std::string> names;  // by the batch's request index
+        float pixelsPerUnit = 0;
+    };
+    static Prefetch prefetch(const AssetPaths& assets, const Wants& names, float ppu);
+    // Takes the prefetched pictures in (waiting for the last of them); pictures drawn for another
+    // density than the library's are dropped and drawn again when asked for.
+    void adopt(Prefetch prefetch);
+    bool backgroundBusy() const { return background_ != nullptr; }
+
+    // Pixels per world unit the pictures are drawn at. A change of more than a tenth draws every
+    // cached picture again at the new density.
     void setPixelsPerUnit(float ppu);
     float pixelsPerUnit() const { return ppu_; }
     // Draws every cached picture again (the renderer lost its textures).
     void reload();
 
-    void nextFrame() { ++frame_; }
+    // Once a frame: takes in what the background has finished.
+    void nextFrame();
     size_t size() const { return images_.size(); }
     const std::set<std::string>& failures() const { return failed_; }
 
-private:
+  private:
+    std::vector<PictureRasteriser::Request> requestsFor(const std::vector<std::string>& names,
+                                                        std::vector<std::string>& asked);
+    static PictureRasteriser::Request request(const std::filesystem::path& file, float ppu,
+                                              int maxSide, const Want& want);
     void load(const std::vector<std::string>& names);
+    void take(const std::string& name, const std::filesystem::path& file,
+              PictureRasteriser::Picture& pic);
+    void collectBackground(bool wait);
 
     SDL_Renderer* renderer_;
     AssetPaths assets_;
@@ -57,6 +95,10 @@ private:
     std::uint64_t frame_ = 1;
     std::map<std::string, Image, std::less<>> images_;
     std::set<std::string> failed_;
+    std::unique_ptr<PictureRasteriser::Batch> background_;
+    std::vector<std::string> backgroundNames_;  // by the batch's request index
+    std::set<std::string, std::less<>> pending_;
+    Wants wants_;  // of the current scene
 };
 
 }  // namespace cake

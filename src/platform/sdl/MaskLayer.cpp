@@ -6,21 +6,25 @@ namespace cake {
 
 MaskLayer::MaskLayer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return;
-    TexturePtr probe(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4));
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return;
+    TexturePtr probe(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4));
     if (!probe) return;
     targets_ = true;
     // The group's layer holds premultiplied colour (blending onto a clear layer makes it so), so
     // erasing scales colour and alpha alike and the layer goes on the screen as premultiplied.
-    erase_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    keep_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                       SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    erase_ = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    keep_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
+                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                       SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     over_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    custom_ = SDL_SetTextureBlendMode(probe.get(), erase_) == 0 && SDL_SetTextureBlendMode(probe.get(), keep_) == 0 &&
+    custom_ = SDL_SetTextureBlendMode(probe.get(), erase_) == 0 &&
+              SDL_SetTextureBlendMode(probe.get(), keep_) == 0 &&
               SDL_SetTextureBlendMode(probe.get(), over_) == 0;
 }
 
@@ -28,11 +32,14 @@ bool MaskLayer::ensureLayers(int width, int height) {
     if (group_ && width == width_ && height == height_) return true;
     width_ = width;
     height_ = height;
-    group_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    coverage_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    group_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   width, height));
+    coverage_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      width, height));
     result_.reset();
     if (!custom_ && group_)
-        result_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+        result_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height));
     bool ok = group_ && coverage_ && (custom_ || result_);
     if (!ok) group_.reset();
     return ok;
@@ -45,7 +52,8 @@ void MaskLayer::beginLayer(SDL_Texture* layer) {
     SDL_RenderClear(renderer_);
 }
 
-void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& area, const std::function<void()>& paintGroup,
+void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& area,
+                        const std::function<void()>& paintGroup,
                         const std::function<void()>& paintMasks) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -73,14 +81,16 @@ void MaskLayer::composeOnCard(MaskInteraction mode, const std::function<void()>&
     paintGroup();
     // The group may have left a scroll view's clip behind; the cut must reach the whole layer.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(coverage_.get(), mode == MaskInteraction::VisibleOutsideMask ? erase_ : keep_);
+    SDL_SetTextureBlendMode(coverage_.get(),
+                            mode == MaskInteraction::VisibleOutsideMask ? erase_ : keep_);
     SDL_RenderCopy(renderer_, coverage_.get(), nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, screen);
     SDL_SetTextureBlendMode(group_.get(), over_);
     SDL_RenderCopy(renderer_, group_.get(), nullptr, nullptr);
 }
 
-void MaskLayer::composeByHand(MaskInteraction mode, const SDL_Rect& area, const std::function<void()>& paintGroup,
+void MaskLayer::composeByHand(MaskInteraction mode, const SDL_Rect& area,
+                              const std::function<void()>& paintGroup,
                               const std::function<void()>& paintMasks) {
     SDL_Rect r;
     SDL_Rect whole{0, 0, width_, height_};

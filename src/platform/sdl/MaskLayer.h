@@ -16,7 +16,7 @@ namespace cake {
 // software renderer has none, so there the two layers are read back and combined by hand: slower,
 // but only a scene with a mask pays it, and the picture is the same.
 class MaskLayer {
-public:
+  public:
     explicit MaskLayer(SDL_Renderer* renderer);
 
     bool usable() const { return targets_; }
@@ -28,14 +28,15 @@ public:
     }
 
     // `area` is the part of the screen that may change (the stage).
-    void compose(MaskInteraction mode, const SDL_Rect& area, const std::function<void()>& paintGroup,
-                 const std::function<void()>& paintMasks);
+    void compose(MaskInteraction mode, const SDL_Rect& area,
+                 const std::function<void()>& paintGroup, const std::function<void()>& paintMasks);
 
-private:
+  private:
     bool ensureLayers(int width, int height);
     void composeOnCard(MaskInteraction mode, const std::function<void()>& paintGroup,
                        const std::function<void()>& paintMasks);
-    void composeByHand(MaskInteraction mode, const SDL_Rect& area, const std::function<void()>& paintGroup,
+    void composeByHand(MaskInteraction mode, const SDL_Rect& area,
+                       const std::function<void()>& paintGroup,
                        const std::function<void()>& paintMasks);
     void beginLayer(SDL_Texture* layer);
 

@@ -11,8 +11,9 @@ namespace {
 constexpr size_t kBlock = 4096;
 }
 
-std::unique_ptr<MixdownAudio> MixdownAudio::open(const Clock& clock, const AssetPaths& assets, Log& log,
-                                                 const std::filesystem::path& file, std::string& error) {
+std::unique_ptr<MixdownAudio> MixdownAudio::open(const Clock& clock, const AssetPaths& assets,
+                                                 Log& log, const std::filesystem::path& file,
+                                                 std::string& error) {
     // The decoders need an open device; the dummy one plays nothing and needs no sound card.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -31,8 +32,8 @@ std::unique_ptr<MixdownAudio> MixdownAudio::open(const Clock& clock, const Asset
     Mix_QuerySpec(&rate, &format, &channels);
     std::unique_ptr<MixdownAudio> audio(new MixdownAudio(clock, assets, log));
     if (rate != kSampleRate || format != AUDIO_S16SYS || channels != 2) {
-        error = "the sound decoder gave " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
-                " channels instead of 44100 Hz stereo";
+        error = "the sound decoder gave " + std::to_string(rate) + " Hz, " +
+                std::to_string(channels) + " channels instead of 44100 Hz stereo";
         return nullptr;
     }
     if (!audio->wav_.open(file, kSampleRate, 2)) {
@@ -68,17 +69,20 @@ void MixdownAudio::stop(SoundSource& source) {
 }
 
 bool MixdownAudio::isPlaying(const SoundSource& source) const {
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == &source; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.source == &source; });
 }
 
 void MixdownAudio::mixUntil(double t) {
     if (finished_ || !wav_.isOpen()) return;
     auto target = static_cast<std::uint64_t>(std::llround(std::max(0.0, t) * kSampleRate));
     while (wav_.framesWritten() < target) {
-        size_t frames = static_cast<size_t>(std::min<std::uint64_t>(kBlock, target - wav_.framesWritten()));
+        size_t frames =
+            static_cast<size_t>(std::min<std::uint64_t>(kBlock, target - wav_.framesWritten()));
         mix_.assign(frames * 2, 0.0f);
         for (Voice& v : voices_) {
-            float gain = std::clamp(v.source->volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f);
+            float gain =
+                std::clamp(v.source->volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f);
             for (size_t i = 0; i < frames; ++i) {
                 if (v.at >= v.frames) {
                     if (!v.loop) break;

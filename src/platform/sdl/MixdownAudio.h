@@ -21,12 +21,13 @@ namespace cake {
 // or ending as the window would. Being driven by the game clock, the file is the same on every
 // run, and a sound "plays" for exactly its length of game time, as the timed model has it.
 class MixdownAudio : public AudioOutput {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     // Null, with `error`, when the mixer or the file cannot be opened.
-    static std::unique_ptr<MixdownAudio> open(const Clock& clock, const AssetPaths& assets, Log& log,
-                                              const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<MixdownAudio> open(const Clock& clock, const AssetPaths& assets,
+                                              Log& log, const std::filesystem::path& file,
+                                              std::string& error);
     ~MixdownAudio() override;
 
     void play(SoundSource& source) override;
@@ -41,7 +42,7 @@ public:
     bool finish();
     std::uint64_t framesWritten() const { return wav_.framesWritten(); }
 
-private:
+  private:
     struct Voice {
         const SoundSource* source = nullptr;
         const std::int16_t* samples = nullptr;  // interleaved stereo
@@ -49,7 +50,8 @@ private:
         size_t at = 0;
         bool loop = false;
     };
-    MixdownAudio(const Clock& clock, const AssetPaths& assets, Log& log) : clock_(clock), clips_(assets, log) {}
+    MixdownAudio(const Clock& clock, const AssetPaths& assets, Log& log)
+        : clock_(clock), clips_(assets, log) {}
     void mixUntil(double t);
 
     const Clock& clock_;

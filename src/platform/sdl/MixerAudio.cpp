@@ -13,7 +13,8 @@ constexpr int kFirstChannels = 32;
 constexpr int kSampleRate = 44100;
 }  // namespace
 
-std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log, std::string& error) {
+std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
+                                             std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound system: ") + SDL_GetError();
         return nullptr;
@@ -22,8 +23,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
     // A short buffer keeps a tap's click close to the finger.
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
+        // The sound system is left up until the game ends: shutting it down now would wait on
+        // SDL's device watcher (up to a tenth of a second) before the first frame.
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
@@ -51,7 +53,8 @@ int MixerAudio::channelOf(const SoundSource& source) const {
 void MixerAudio::applyVolume(int ch) {
     const SoundSource* s = owners_[ch];
     if (!s) return;
-    int v = static_cast<int>(std::lround(std::clamp(s->volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int v = static_cast<int>(
+        std::lround(std::clamp(s->volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     if (v == applied_[ch]) return;
     Mix_Volume(ch, v);
     applied_[ch] = v;
@@ -103,7 +106,9 @@ bool MixerAudio::isPlaying(const SoundSource& source) const {
     return ch >= 0 && Mix_Playing(ch);
 }
 
-void MixerAudio::forget(SoundSource& source) { stop(source); }
+void MixerAudio::forget(SoundSource& source) {
+    stop(source);
+}
 
 void MixerAudio::setListenerVolume(float volume) {
     listener_ = std::clamp(volume, 0.0f, 1.0f);

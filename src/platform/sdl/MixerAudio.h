@@ -14,7 +14,7 @@ namespace cake {
 // scales every channel at once; a source's own volume is read again each frame, so a fade
 // written by a script is heard.
 class MixerAudio : public AudioOutput {
-public:
+  public:
     // Null, with `error` saying why, when no sound device can be opened.
     static std::unique_ptr<MixerAudio> open(const AssetPaths& assets, Log& log, std::string& error);
     ~MixerAudio() override;
@@ -27,7 +27,7 @@ public:
     float listenerVolume() const override { return listener_; }
     void update() override;
 
-private:
+  private:
     MixerAudio(const AssetPaths& assets, Log& log) : clips_(assets, log), log_(log) {}
     int channelOf(const SoundSource& source) const;
     void applyVolume(int channel);

@@ -6,13 +6,16 @@
 
 namespace cake {
 
-std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height, const AssetPaths& assets, Log& log,
-                                                         const StageRenderer::Options& options, std::string& error) {
+std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height,
+                                                         const AssetPaths& assets, Log& log,
+                                                         const StageRenderer::Options& options,
+                                                         std::string& error) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
-    c->surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    c->surface_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!c->surface_) {
-        error = std::string("no memory for a ") + std::to_string(width) + "x" + std::to_string(height) +
-                " picture: " + SDL_GetError();
+        error = std::string("no memory for a ") + std::to_string(width) + "x" +
+                std::to_string(height) + " picture: " + SDL_GetError();
         return nullptr;
     }
     c->renderer_.reset(SDL_CreateSoftwareRenderer(c->surface_.get()));
@@ -40,7 +43,8 @@ bool OffscreenCanvas::savePng(const std::string& file, std::string& error) const
 
 Uint32 OffscreenCanvas::rgbAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
-    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                y * surface_->pitch);
     return row[x] & 0xffffff;
 }
 

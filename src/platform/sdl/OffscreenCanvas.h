@@ -15,10 +15,11 @@ class Scene;
 // camera's screen, with the same StageRenderer the window uses. Screenshots of the headless game
 // and the drawing tests come from here; it needs no video driver at all.
 class OffscreenCanvas {
-public:
+  public:
     // Null, with `error` saying why (a missing font names the file).
-    static std::unique_ptr<OffscreenCanvas> create(int width, int height, const AssetPaths& assets, Log& log,
-                                                   const StageRenderer::Options& options, std::string& error);
+    static std::unique_ptr<OffscreenCanvas> create(int width, int height, const AssetPaths& assets,
+                                                   Log& log, const StageRenderer::Options& options,
+                                                   std::string& error);
 
     void draw(const Scene& scene, const Camera& camera);
     // Writes the last frame drawn; false with `error` naming the file.
@@ -30,7 +31,7 @@ public:
     // The colour at a pixel, as 0xRRGGBB.
     Uint32 rgbAt(int x, int y) const;
 
-private:
+  private:
     OffscreenCanvas() = default;
     SurfacePtr surface_;
     RendererPtr renderer_;

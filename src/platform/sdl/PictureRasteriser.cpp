@@ -6,10 +6,13 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -18,13 +21,14 @@ namespace cake {
 
 namespace {
 
-// About a fifth of a 720p screen per strip: small enough to spread a background over the cores,
+// About a tenth of a 720p screen per strip: small enough to spread a background over the cores,
 // big enough that parsing the file again for each strip stays a small part of the work.
-constexpr long kStripPixels = 200'000;
+constexpr long kStripPixels = 100000;
 constexpr int kMaxStrips = 16;
 
 struct Span {
-    size_t begin = std::string::npos, end = std::string::npos;  // the "<svg ...>" tag, end after '>'
+    size_t begin = std::string::npos,
+           end = std::string::npos;  // the "<svg ...>" tag, end after '>'
 };
 
 // The root element's start tag, skipping comments (our art files open with one).
@@ -84,18 +88,29 @@ std::string format(float v) {
     return buf;
 }
 
+// True when the picture covers every pixel. A picture whose size is not a whole number of pixels
+// (1334 SVG units at 0.96 pixels each) only partly covers its last column or row; those count as
+// covered and are made so, since they stand for less than a pixel of the drawing.
 bool fullyOpaque(SDL_Surface* s, int w, int h) {
     if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || w < 2 || h < 2) return false;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const Uint32 mask = s->format->Amask;
-    bool opaque = s->format->BytesPerPixel == 4;
-    for (int y = 0; opaque && y < h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x)
-            if ((row[x] & mask) != mask) {
+    auto pixel = [&](int x, int y) -> Uint32& {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    };
+    bool opaque = true;
+    for (int y = 0; opaque && y < h - 1; ++y)
+        for (int x = 0; x < w - 1; ++x)
+            if ((pixel(x, y) & mask) != mask) {
                 opaque = false;
                 break;
             }
+    for (int y = 0; opaque && y < h; ++y) opaque = (pixel(w - 1, y) & mask) != 0;
+    for (int x = 0; opaque && x < w; ++x) opaque = (pixel(x, h - 1) & mask) != 0;
+    if (opaque) {
+        for (int y = 0; y < h; ++y) pixel(w - 1, y) |= mask;
+        for (int x = 0; x < w; ++x) pixel(x, h - 1) |= mask;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return opaque;
@@ -115,6 +130,8 @@ struct Plan {
     PictureRasteriser::Box box;
     int width = 0, height = 0;
     float scale = 1;  // pixels per SVG unit
+    size_t firstJob = 0, jobCount = 0;
+    std::atomic<size_t> jobsLeft{0};
 };
 
 void runJob(Job& job, const Plan& plan, const std::filesystem::path& file) {
@@ -137,6 +154,73 @@ void runJob(Job& job, const Plan& plan, const std::filesystem::path& file) {
     if (!job.result) job.error = IMG_GetError();
 }
 
+// Puts a picture's strips together once the last of them is drawn.
+void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job>& jobs,
+              const std::filesystem::path& file) {
+    for (size_t j = plan.firstJob; j < plan.firstJob + plan.jobCount; ++j) {
+        Job& job = jobs[j];
+        if (!job.result) {
+            pic.error = "image file " + file.string() + ": cannot be drawn: " + job.error;
+            pic.surface.reset();
+            return;
+        }
+        if (!plan.svg) {
+            pic.surface = std::move(job.result);
+            pic.width = pic.surface->w;
+            pic.height = pic.surface->h;
+            pic.worldWidth = pic.width / 100.0f;
+            pic.worldHeight = pic.height / 100.0f;
+            break;
+        }
+        if (plan.jobCount == 1) {
+            pic.surface = std::move(job.result);
+            break;
+        }
+        if (!pic.surface) {
+            pic.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32,
+                                                             job.result->format->format));
+            if (!pic.surface) {
+                pic.error = "image file " + file.string() + ": no memory for " +
+                            std::to_string(plan.width) + "x" + std::to_string(plan.height) +
+                            " pixels";
+                return;
+            }
+        }
+        SurfacePtr strip = std::move(job.result);
+        if (strip->format->format != pic.surface->format->format)
+            strip.reset(SDL_ConvertSurfaceFormat(strip.get(), pic.surface->format->format, 0));
+        if (!strip) {
+            pic.error = "image file " + file.string() + ": " + SDL_GetError();
+            pic.surface.reset();
+            return;
+        }
+        int rows = std::min(job.rows, strip->h);
+        size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(
+                static_cast<Uint8*>(pic.surface->pixels) + (job.firstRow + y) * pic.surface->pitch,
+                static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    }
+    if (!pic.surface) {
+        pic.error = "image file " + file.string() + ": nothing drawn";
+        return;
+    }
+    // Every renderer takes this layout as it is; converting here keeps the work off the thread
+    // that makes the textures.
+    if (pic.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        pic.surface.reset(SDL_ConvertSurfaceFormat(pic.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!pic.surface) {
+            pic.error = "image file " + file.string() + ": " + SDL_GetError();
+            return;
+        }
+    }
+    if (plan.svg) {
+        pic.width = std::min(plan.width, pic.surface->w);
+        pic.height = std::min(plan.height, pic.surface->h);
+    }
+    pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
+}
+
 }  // namespace
 
 std::optional<PictureRasteriser::Box> PictureRasteriser::readBox(std::string_view svg) {
@@ -153,8 +237,8 @@ std::optional<PictureRasteriser::Box> PictureRasteriser::readBox(std::string_vie
         auto nw = numbers(*w);
         auto nh = numbers(*h);
         // "100%" and other units say nothing about the picture's own size.
-        if (nw.size() == 1 && nh.size() == 1 && nw[0] > 0 && nh[0] > 0 && w->find('%') == std::string::npos &&
-            h->find('%') == std::string::npos)
+        if (nw.size() == 1 && nh.size() == 1 && nw[0] > 0 && nh[0] > 0 &&
+            w->find('%') == std::string::npos && h->find('%') == std::string::npos)
             return Box{0, 0, nw[0], nh[0]};
     }
     return std::nullopt;
@@ -164,11 +248,12 @@ std::string PictureRasteriser::withBox(std::string_view svg, Box box) {
     Span span = rootTag(svg);
     if (span.begin == std::string::npos) return std::string(svg);
     std::string tag(svg.substr(span.begin, span.end - span.begin));
-    static const std::regex sizeAttributes("\\s(width|height|viewBox)\\s*=\\s*(\"[^\"]*\"|'[^']*')");
+    static const std::regex sizeAttributes(
+        "\\s(width|height|viewBox)\\s*=\\s*(\"[^\"]*\"|'[^']*')");
     tag = std::regex_replace(tag, sizeAttributes, "");
-    std::string own = " width=\"" + format(box.width) + "\" height=\"" + format(box.height) + "\" viewBox=\"" +
-                      format(box.x) + " " + format(box.y) + " " + format(box.width) + " " +
-                      format(box.height) + "\"";
+    std::string own = " width=\"" + format(box.width) + "\" height=\"" + format(box.height) +
+                      "\" viewBox=\"" + format(box.x) + " " + format(box.y) + " " +
+                      format(box.width) + " " + format(box.height) + "\"";
     tag.insert(4, own);  // right after "<svg"
     std::string out;
     out.reserve(svg.size() + own.size());
@@ -178,124 +263,163 @@ std::string PictureRasteriser::withBox(std::string_view svg, Box box) {
     return out;
 }
 
-std::vector<PictureRasteriser::Picture> PictureRasteriser::draw(const std::vector<Request>& requests) {
-    std::vector<Picture> pictures(requests.size());
-    std::vector<Plan> plans(requests.size());
+// A batch's work, shared by its workers and the thread that collects the pictures.
+struct PictureRasteriser::Batch::State {
+    std::vector<Request> requests;
+    std::vector<Picture> pictures;
+    std::vector<Plan> plans;
     std::vector<Job> jobs;
+    std::vector<size_t> order;  // jobs, biggest first
+    std::atomic<size_t> next{0};
+    std::atomic<bool> cancelled{false};
+    std::mutex lock;
+    std::condition_variable ready;
+    std::deque<size_t> finished;  // pictures ready to hand over
+    size_t waiting = 0;           // pictures not handed over yet
+    std::vector<std::thread> workers;
 
+    explicit State(std::vector<Request> r)
+        : requests(std::move(r)), pictures(requests.size()), plans(requests.size()) {}
+    void plan();
+    void work();
+    void finish(size_t j);
+};
+
+void PictureRasteriser::Batch::State::plan() {
     for (size_t i = 0; i < requests.size(); ++i) {
         const Request& r = requests[i];
-        Plan& plan = plans[i];
+        Plan& p = plans[i];
         Picture& pic = pictures[i];
-        plan.svg = r.file.extension() != ".png";
-        if (!plan.svg) {
+        p.firstJob = jobs.size();
+        p.svg = r.file.extension() != ".png";
+        if (!p.svg) {
             jobs.push_back(Job{i, 0, 0, nullptr, {}});
-            continue;
-        }
-        bool ok = false;
-        plan.text = readFile(r.file, ok);
-        if (!ok) {
-            pic.error = "image file " + r.file.string() + ": cannot be read";
-            continue;
-        }
-        auto box = readBox(plan.text);
-        if (!box) {
-            pic.error = "image file " + r.file.string() + ": not an SVG picture with a viewBox or a size";
-            continue;
-        }
-        plan.box = *box;
-        float ppu = std::max(r.pixelsPerUnit, 0.01f);
-        float longest = std::max(box->width, box->height) * ppu / 100;
-        if (longest > r.maxSide) ppu *= r.maxSide / longest;
-        plan.width = std::max(1, static_cast<int>(std::lround(box->width * ppu / 100)));
-        plan.height = std::max(1, static_cast<int>(std::lround(box->height * ppu / 100)));
-        plan.scale = std::min(plan.width / box->width, plan.height / box->height);
-        long pixels = static_cast<long>(plan.width) * plan.height;
-        int strips = static_cast<int>(std::clamp(pixels / kStripPixels, 1L, static_cast<long>(kMaxStrips)));
-        strips = std::min(strips, plan.height);
-        int rowsPer = (plan.height + strips - 1) / strips;
-        for (int row = 0; row < plan.height; row += rowsPer)
-            jobs.push_back(Job{i, row, std::min(rowsPer, plan.height - row), nullptr, {}});
-        pic.worldWidth = box->width / 100;
-        pic.worldHeight = box->height / 100;
-    }
-
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t j = next++; j < jobs.size(); j = next++)
-            runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file);
-    };
-    size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
-    if (threads <= 1) {
-        worker();
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-        for (auto& t : pool) t.join();
-    }
-
-    // Put the strips of each picture together, in the order they were planned.
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        Job& job = jobs[j];
-        Picture& pic = pictures[job.picture];
-        const Plan& plan = plans[job.picture];
-        const auto& file = requests[job.picture].file;
-        if (!pic.error.empty()) continue;
-        if (!job.result) {
-            pic.error = "image file " + file.string() + ": cannot be drawn: " + job.error;
-            pic.surface.reset();
-            continue;
-        }
-        if (!plan.svg) {
-            pic.surface = std::move(job.result);
-            pic.width = pic.surface->w;
-            pic.height = pic.surface->h;
-            pic.worldWidth = pic.width / 100.0f;
-            pic.worldHeight = pic.height / 100.0f;
-            continue;
-        }
-        if (job.rows == plan.height) {
-            pic.surface = std::move(job.result);
-            continue;
-        }
-        if (!pic.surface) {
-            pic.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32, job.result->format->format));
-            if (!pic.surface) {
-                pic.error = "image file " + file.string() + ": no memory for " + std::to_string(plan.width) + "x" +
-                            std::to_string(plan.height) + " pixels";
+        } else {
+            bool ok = false;
+            p.text = readFile(r.file, ok);
+            auto box = ok ? readBox(p.text) : std::nullopt;
+            if (!box) {
+                pic.error =
+                    "image file " + r.file.string() +
+                    (ok ? ": not an SVG picture with a viewBox or a size" : ": cannot be read");
+                finished.push_back(i);
+                ++waiting;
                 continue;
             }
+            p.box = *box;
+            float ppu = std::max(r.pixelsPerUnit, 0.01f);
+            float side = std::max(box->width, box->height) / 100;
+            if (r.atLeast > side) ppu *= std::min(r.atLeast / side, 4.0f);
+            float longest = side * ppu;
+            if (longest > r.maxSide) ppu *= r.maxSide / longest;
+            p.width = std::max(1, static_cast<int>(std::lround(box->width * ppu / 100)));
+            p.height = std::max(1, static_cast<int>(std::lround(box->height * ppu / 100)));
+            p.scale = std::min(p.width / box->width, p.height / box->height);
+            long pixels = static_cast<long>(p.width) * p.height;
+            int strips = static_cast<int>(
+                std::clamp(pixels / kStripPixels, 1L, static_cast<long>(kMaxStrips)));
+            strips = std::min(strips, p.height);
+            int rowsPer = (p.height + strips - 1) / strips;
+            for (int row = 0; row < p.height; row += rowsPer)
+                jobs.push_back(Job{i, row, std::min(rowsPer, p.height - row), nullptr, {}});
+            pic.worldWidth = box->width / 100;
+            pic.worldHeight = box->height / 100;
         }
-        SurfacePtr strip = std::move(job.result);
-        if (strip->format->format != pic.surface->format->format)
-            strip.reset(SDL_ConvertSurfaceFormat(strip.get(), pic.surface->format->format, 0));
-        if (!strip) {
-            pic.error = "image file " + file.string() + ": " + SDL_GetError();
-            pic.surface.reset();
-            continue;
-        }
-        int rows = std::min(job.rows, strip->h);
-        size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(static_cast<Uint8*>(pic.surface->pixels) + (job.firstRow + y) * pic.surface->pitch,
-                        static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+        p.jobCount = jobs.size() - p.firstJob;
+        p.jobsLeft = p.jobCount;
+        ++waiting;
     }
+    // Biggest pieces first, so no core is left with a large strip when the others are done.
+    order.resize(jobs.size());
+    for (size_t j = 0; j < order.size(); ++j) order[j] = j;
+    auto cost = [&](size_t j) {
+        const Plan& p = plans[jobs[j].picture];
+        return p.svg ? static_cast<long>(jobs[j].rows) * p.width : 0L;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return cost(a) > cost(b); });
+}
 
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        Picture& pic = pictures[i];
-        if (!pic.error.empty() || !pic.surface) {
-            pic.surface.reset();
-            if (pic.error.empty()) pic.error = "image file " + requests[i].file.string() + ": nothing drawn";
-            continue;
+void PictureRasteriser::Batch::State::finish(size_t j) {
+    size_t i = jobs[j].picture;
+    if (--plans[i].jobsLeft != 0) return;
+    // Whoever draws a picture's last strip puts the picture together.
+    assemble(pictures[i], plans[i], jobs, requests[i].file);
+    std::lock_guard<std::mutex> hold(lock);
+    finished.push_back(i);
+    ready.notify_one();
+}
+
+void PictureRasteriser::Batch::State::work() {
+    for (size_t k = next++; k < jobs.size(); k = next++) {
+        size_t j = order[k];
+        if (cancelled) {
+            jobs[j].error = "not needed any more";
+        } else {
+            runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file);
         }
-        if (plans[i].svg) {
-            pic.width = std::min(plans[i].width, pic.surface->w);
-            pic.height = std::min(plans[i].height, pic.surface->h);
-        }
-        pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
+        finish(j);
     }
-    return pictures;
+}
+
+PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads)
+    : state_(std::make_unique<State>(std::move(requests))) {
+    state_->plan();
+    if (state_->jobs.empty()) return;
+    int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    int n = std::clamp(threads > 0 ? threads : cores, 1, static_cast<int>(state_->jobs.size()));
+    for (int t = 0; t < n; ++t) state_->workers.emplace_back([s = state_.get()] { s->work(); });
+}
+
+PictureRasteriser::Batch::~Batch() {
+    state_->cancelled = true;
+    for (auto& t : state_->workers) t.join();
+}
+
+bool PictureRasteriser::Batch::done() const {
+    return state_->waiting == 0;
+}
+
+size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait) {
+    State& s = *state_;
+    size_t handed = 0;
+    while (s.waiting > 0) {
+        size_t i = 0;
+        {
+            std::unique_lock<std::mutex> hold(s.lock);
+            if (wait)
+                s.ready.wait(hold, [&] { return !s.finished.empty(); });
+            else if (s.finished.empty())
+                break;
+            i = s.finished.front();
+            s.finished.pop_front();
+        }
+        --s.waiting;
+        ++handed;
+        deliver(i, s.pictures[i]);
+        s.pictures[i].surface.reset();
+    }
+    if (s.waiting == 0) {
+        for (auto& t : s.workers) t.join();
+        s.workers.clear();
+    }
+    return handed;
+}
+
+const std::vector<PictureRasteriser::Request>& PictureRasteriser::Batch::requests() const {
+    return state_->requests;
+}
+
+void PictureRasteriser::draw(const std::vector<Request>& requests, const Delivery& done) {
+    Batch batch(requests);
+    batch.collect(done, true);
+}
+
+std::vector<PictureRasteriser::Picture> PictureRasteriser::drawAll(
+    const std::vector<Request>& requests) {
+    std::vector<Picture> out(requests.size());
+    draw(requests, [&](size_t i, Picture& pic) { out[i] = std::move(pic); });
+    return out;
 }
 
 }  // namespace cake

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,25 +20,51 @@ namespace cake {
 // SVG's viewBox, and strips of all pictures asked for at once are drawn on all cores: a scene's
 // art is ready in the time of its slowest strip, not of the sum of its pictures.
 class PictureRasteriser {
-public:
+  public:
     struct Request {
         std::filesystem::path file;
         float pixelsPerUnit = 100;
         int maxSide = 16384;  // the renderer's largest texture
+        float atLeast = 0;    // world units the longer side must hold at pixelsPerUnit (a particle
+                              // drawn bigger than its picture)
     };
     struct Picture {
-        SurfacePtr surface;         // null when the file could not be drawn
+        SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
         int width = 0, height = 0;  // pixels holding the picture; the surface may be a row larger
         float worldWidth = 0, worldHeight = 0;
-        bool opaque = false;        // every pixel fully covered (drawn without blending)
-        std::string error;          // names the file
+        bool opaque = false;  // every pixel fully covered (drawn without blending)
+        std::string error;    // names the file
     };
     struct Box {
         float x = 0, y = 0, width = 0, height = 0;
     };
 
-    static std::vector<Picture> draw(const std::vector<Request>& requests);
-    static Picture drawOne(const Request& request) { return std::move(draw({request}).front()); }
+    // Hands each picture to `done` on the calling thread as soon as it is ready, in no set
+    // order; the picture's pixels are freed when `done` returns unless it took them.
+    using Delivery = std::function<void(size_t index, Picture& picture)>;
+    static void draw(const std::vector<Request>& requests, const Delivery& done);
+
+    // Pictures drawn in the background while the game goes on: the workers start at once, and
+    // the owner collects what is ready whenever it likes (its renderer is its own thread's).
+    // Letting a batch go cancels the pieces not yet begun.
+    class Batch {
+      public:
+        explicit Batch(std::vector<Request> requests, int threads = 0);  // 0: one per core
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Hands over the pictures finished so far, or waits for all of them; returns how many.
+        size_t collect(const Delivery& done, bool wait);
+        bool done() const;
+        const std::vector<Request>& requests() const;
+
+      private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
+    static std::vector<Picture> drawAll(const std::vector<Request>& requests);
+    static Picture drawOne(const Request& request) { return std::move(drawAll({request}).front()); }
 
     // The picture's own area in SVG units: its viewBox, else its width and height.
     static std::optional<Box> readBox(std::string_view svg);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/anim/ToolkitSprite.h"
@@ -16,14 +17,17 @@
 namespace cake {
 
 namespace {
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 // Frames the window must keep one size before the art is drawn again for it: dragging a window's
 // corner should not redraw every picture on every step of the drag.
 constexpr int kSettleFrames = 10;
 }  // namespace
 
-std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
+std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer,
+                                                     const AssetPaths& assets, Log& log,
                                                      const Options& options, std::string& error) {
     auto files = TextLibrary::locate(assets.root(), options.font, error);
     if (!files) return nullptr;
@@ -34,12 +38,40 @@ std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer, con
         error = e.what();
         return nullptr;
     }
-    return std::unique_ptr<StageRenderer>(new StageRenderer(renderer, assets, log, std::move(texts)));
+    return std::unique_ptr<StageRenderer>(
+        new StageRenderer(renderer, assets, log, std::move(texts)));
 }
 
 StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
                              std::unique_ptr<TextLibrary> texts)
-    : renderer_(renderer), log_(log), images_(renderer, assets, log), texts_(std::move(texts)), masks_(renderer) {}
+    : renderer_(renderer),
+      log_(log),
+      images_(renderer, assets, log),
+      texts_(std::move(texts)),
+      masks_(renderer) {
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
+}
+
+SDL_FRect StageRenderer::onWholePixels(const SDL_Rect& src, const SDL_FRect& dst) {
+    // Unturned, a copy goes on whole pixels, and one within a pixel of the texture's own size is
+    // made at exactly that size: the software renderer then copies rows instead of resampling
+    // them, and a picture that just spans the stage meets its edges exactly.
+    auto axis = [](float at, float size, int native, float& outAt, float& outSize) {
+        if (std::abs(size - static_cast<float>(native)) < 1) {
+            outSize = static_cast<float>(native);
+            outAt = std::round(at + size / 2 - outSize / 2);
+        } else {
+            outAt = std::round(at);
+            outSize = std::round(at + size) - outAt;
+        }
+    };
+    SDL_FRect r;
+    axis(dst.x, dst.w, src.w, r.x, r.w);
+    axis(dst.y, dst.h, src.h, r.y, r.h);
+    return r;
+}
 
 SDL_Rect StageRenderer::stageRect(const Camera& camera) {
     Vec2 o = camera.stageOrigin();
@@ -72,33 +104,56 @@ void StageRenderer::followDensity(const Camera& camera) {
     if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
 }
 
+void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
+                                ImageLibrary::Wants& later) {
+    auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across) {
+        if (name.empty()) return;
+        ImageLibrary::Want& w = into[name];
+        w.scale = std::max(w.scale, scale);
+        w.across = std::max(w.across, across);
+    };
+    scene.forEachObject([&](SceneObject& o) {
+        ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
+        Vec3 s = o.lossyScale();
+        float scale = std::max(std::abs(s.x), std::abs(s.y));
+        for (auto& c : o.components()) {
+            if (c->removed()) continue;
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
+                want(shown, r->image, scale, 0);
+            else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
+                want(shown, u->image, scale, 0);
+            else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
+                want(shown, m->image, scale, 0);
+            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
+                want(shown, t->sprite, scale, 0);
+            else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
+                for (auto& clip : a->clips)
+                    for (auto& frame : clip.frames) want(later, frame, scale, 0);
+            else if (auto e = viewEmitter(*c); e && e->image)
+                want(shown, *e->image, 1, e->largestSize);
+        }
+    });
+    now[kFrameTile];
+}
+
+ImageLibrary::Prefetch StageRenderer::prefetch(const Scene& scene, const AssetPaths& assets,
+                                               float pixelsPerUnit) {
+    ImageLibrary::Wants now, later;
+    sceneImages(scene, now, later);
+    return ImageLibrary::prefetch(assets, now, pixelsPerUnit);
+}
+
 void StageRenderer::noteScene(const Scene& scene) {
     std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
     if (key == sceneKey_) return;
     sceneKey_ = key;
-    // Everything the scene can show, active or not yet, is drawn now rather than when it first
-    // appears: the wait is at the scene's start, never in the middle of a child's move.
-    std::set<std::string> names;
-    if (images_.exists(kFrameTile)) names.insert(kFrameTile);
-    scene.forEachObject([&](SceneObject& o) {
-        for (auto& c : o.components()) {
-            if (c->removed()) continue;
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-                names.insert(s->image);
-            else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
-                names.insert(u->image);
-            else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
-                names.insert(m->image);
-            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
-                names.insert(t->sprite);
-            else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
-                for (auto& clip : a->clips) names.insert(clip.frames.begin(), clip.frames.end());
-            else if (auto e = viewEmitter(*c); e && e->image)
-                names.insert(*e->image);
-        }
-    });
-    names.erase("");
-    images_.prepareScene(names);
+    // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
+    // what shows in its first frame before that frame, what it keeps hidden for later (panels,
+    // animation frames) in the background meanwhile.
+    ImageLibrary::Wants now, later;
+    sceneImages(scene, now, later);
+    if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
+    images_.prepareScene(now, later);
 }
 
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
@@ -112,10 +167,17 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, kStageColour.r, kStageColour.g, kStageColour.b, 255);
-    SDL_RenderFillRect(renderer_, &stage_);
+    // Every pixel is painted below, by the stage or the frame. A graphics card still likes to be
+    // told the old picture is done with (tiled phone GPUs then skip reloading it); the software
+    // renderer would only fill the screen twice.
+    if (!software_) {
+        SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (!backdropCoversStage()) {
+        SDL_SetRenderDrawColor(renderer_, kStageColour.r, kStageColour.g, kStageColour.b, 255);
+        SDL_RenderFillRect(renderer_, &stage_);
+    }
     clip_ = stage_;
     SDL_RenderSetClipRect(renderer_, &clip_);
 
@@ -152,14 +214,35 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     drawFrame();
 }
 
+bool StageRenderer::backdropCoversStage() {
+    // The scenes open with a full-stage background: when it is opaque and square on, the stage
+    // colour under it would never be seen.
+    const auto& items = list_.items();
+    if (items.empty()) return false;
+    const DrawItem& first = items.front();
+    if (first.clipped || first.mask != MaskInteraction::None || first.kind != DrawKind::Sprite)
+        return false;
+    auto& sprite = static_cast<const SpriteRenderer&>(*first.component);
+    const ImageLibrary::Image* img = images_.get(sprite.image);
+    if (!img || !img->opaque || sprite.color.a < 1) return false;
+    Placement p =
+        place(*first.object, img->worldWidth, img->worldHeight, sprite.flipX, sprite.flipY);
+    if (std::fmod(p.angle, 360.0f) != 0) return false;
+    SDL_FRect r =
+        onWholePixels({0, 0, img->width, img->height},
+                      {p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height});
+    return r.x <= stage_.x && r.y <= stage_.y && r.x + r.w >= stage_.x + stage_.w &&
+           r.y + r.h >= stage_.y + stage_.h;
+}
+
 void StageRenderer::dropTextures() {
     images_.reload();
     texts_->clear();
     masks_.reset();
 }
 
-StageRenderer::Placement StageRenderer::place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
-                                              bool flipY) const {
+StageRenderer::Placement StageRenderer::place(const SceneObject& o, float worldWidth,
+                                              float worldHeight, bool flipX, bool flipY) const {
     Vec3 s = o.lossyScale();
     Placement p;
     p.centre = camera_->worldToScreen(o.position());
@@ -173,11 +256,13 @@ StageRenderer::Placement StageRenderer::place(const SceneObject& o, float worldW
 
 bool StageRenderer::offStage(const Placement& p) const {
     float r = 0.5f * std::hypot(p.width, p.height);
-    return p.width <= 0 || p.height <= 0 || p.centre.x + r < stage_.x || p.centre.x - r > stage_.x + stage_.w ||
-           p.centre.y + r < stage_.y || p.centre.y - r > stage_.y + stage_.h;
+    return p.width <= 0 || p.height <= 0 || p.centre.x + r < stage_.x ||
+           p.centre.x - r > stage_.x + stage_.w || p.centre.y + r < stage_.y ||
+           p.centre.y - r > stage_.y + stage_.h;
 }
 
-void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint, float fill) {
+void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
+                                float fill) {
     if (offStage(p)) return;
     SDL_Rect src{0, 0, image.width, image.height};
     SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
@@ -194,18 +279,20 @@ void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placemen
     float turn = std::fmod(p.angle, 360.0f);
     bool plain = turn == 0 && !p.flipX && !p.flipY;
     // Fully covered pictures skip blending: on the software renderer that is most of a frame.
-    SDL_SetTextureBlendMode(t, plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (plain) {
-        // Edges on whole pixels: a picture that just spans the stage then meets its edges
-        // exactly, instead of leaving a sliver of one column to the renderer's rounding.
-        float x0 = std::round(dst.x), y0 = std::round(dst.y);
-        SDL_FRect snapped{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-        SDL_RenderCopyF(renderer_, t, &src, &snapped);
+    SDL_SetTextureBlendMode(
+        t, plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    copy(t, src, dst, turn, {p.centre.x - dst.x, p.centre.y - dst.y}, p.flipX, p.flipY);
+}
+
+void StageRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
+                         SDL_FPoint pivot, bool flipX, bool flipY) {
+    if (angle == 0 && !flipX && !flipY) {
+        SDL_FRect r = onWholePixels(src, dst);
+        SDL_RenderCopyF(renderer_, t, &src, &r);
         return;
     }
-    SDL_FPoint pivot{p.centre.x - dst.x, p.centre.y - dst.y};
-    int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, turn, &pivot, static_cast<SDL_RendererFlip>(flip));
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
 }
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
@@ -235,13 +322,15 @@ void StageRenderer::drawItem(const DrawItem& item) {
         case DrawKind::Sprite: {
             auto& s = static_cast<const SpriteRenderer&>(*item.component);
             if (auto* img = images_.get(s.image))
-                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, s.flipX, s.flipY), s.color);
+                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, s.flipX, s.flipY),
+                            s.color);
             break;
         }
         case DrawKind::Image: {
             auto& u = static_cast<const UiImage&>(*item.component);
             if (auto* img = images_.get(u.image))
-                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, false, false), u.color, u.fillAmount());
+                drawPicture(*img, place(o, img->worldWidth, img->worldHeight, false, false),
+                            u.color, u.fillAmount());
             break;
         }
         case DrawKind::Text:
@@ -272,15 +361,16 @@ void StageRenderer::drawText(const DrawItem& item) {
     float top = flipY ? c.y - (h - above) : c.y - above;
     SDL_FRect fillRect{c.x - w / 2, top, w, h};
     float r = 0.5f * std::hypot(w, h) + std::abs(c.y - (top + h / 2));
-    if (c.x + r < stage_.x || c.x - r > stage_.x + stage_.w || c.y + r < stage_.y || c.y - r > stage_.y + stage_.h)
+    if (c.x + r < stage_.x || c.x - r > stage_.x + stage_.w || c.y + r < stage_.y ||
+        c.y - r > stage_.y + stage_.h)
         return;
-    float angle = -o.rotation().z;
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    float angle = std::fmod(-o.rotation().z, 360.0f);
     auto paint = [&](SDL_Texture* tex, SDL_FRect dst, Color colour) {
         SDL_SetTextureColorMod(tex, channel(colour.r), channel(colour.g), channel(colour.b));
         SDL_SetTextureAlphaMod(tex, channel(colour.a));
-        SDL_FPoint pivot{c.x - dst.x, c.y - dst.y};
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+        SDL_Rect whole{0, 0, 0, 0};
+        SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
+        copy(tex, whole, dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY);
     };
     if (line->outline) {
         int ow = 0, oh = 0;
@@ -322,9 +412,8 @@ void StageRenderer::drawMasks() {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
-        SDL_FPoint pivot{p.width / 2, p.height / 2};
-        int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, p.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+        copy(t, src, dst, std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX,
+             p.flipY);
     }
 }
 
@@ -332,19 +421,20 @@ void StageRenderer::drawFrame() {
     int w = camera_->screenWidth(), h = camera_->screenHeight();
     const SDL_Rect& s = stage_;
     SDL_Rect bands[4] = {
-        {0, 0, s.x, h},                              // left
-        {s.x + s.w, 0, w - (s.x + s.w), h},          // right
-        {s.x, 0, s.w, s.y},                          // top
-        {s.x, s.y + s.h, s.w, h - (s.y + s.h)},      // bottom
+        {0, 0, s.x, h},                          // left
+        {s.x + s.w, 0, w - (s.x + s.w), h},      // right
+        {s.x, 0, s.w, s.y},                      // top
+        {s.x, s.y + s.h, s.w, h - (s.y + s.h)},  // bottom
     };
-    const ImageLibrary::Image* tile = images_.exists(kFrameTile) ? images_.get(kFrameTile) : nullptr;
+    const ImageLibrary::Image* tile =
+        images_.exists(kFrameTile) ? images_.get(kFrameTile) : nullptr;
     for (const SDL_Rect& band : bands) {
         if (band.w <= 0 || band.h <= 0) continue;
-        if (!tile || tile->width <= 0 || tile->height <= 0) {
+        if (!tile || !tile->opaque || tile->width <= 0 || tile->height <= 0) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
             SDL_RenderFillRect(renderer_, &band);
-            continue;
+            if (!tile || tile->width <= 0 || tile->height <= 0) continue;
         }
         // Tiled from the window's centre, so the pattern sits the same way round the stage on
         // every window shape.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/core/Vec3.h"
@@ -23,7 +24,7 @@ class Scene;
 // stage, last, so that nothing outside the stage is ever seen. The window and the offscreen
 // screenshots both paint through here.
 class StageRenderer {
-public:
+  public:
     struct Options {
         std::optional<std::filesystem::path> font;  // instead of the game's usual font
     };
@@ -34,43 +35,60 @@ public:
     static constexpr const char* kFrameTile = "common/frame_tile";
 
     // Null, with `error` naming the file, when the game's font cannot be found or opened.
-    static std::unique_ptr<StageRenderer> create(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
-                                                 const Options& options, std::string& error);
+    static std::unique_ptr<StageRenderer> create(SDL_Renderer* renderer, const AssetPaths& assets,
+                                                 Log& log, const Options& options,
+                                                 std::string& error);
 
     void draw(const Scene& scene, const Camera& camera);
+
+    // Begins drawing the pictures `scene` shows at once, for a screen of `pixelsPerUnit`, before
+    // any renderer exists; give the result to images().adopt() when one does.
+    static ImageLibrary::Prefetch prefetch(const Scene& scene, const AssetPaths& assets,
+                                           float pixelsPerUnit);
     // The renderer lost its textures: make them all again.
     void dropTextures();
 
     // The stage's pixels on screen: whole pixels only, the frame takes any pixel the stage only
     // partly covers.
     static SDL_Rect stageRect(const Camera& camera);
+    // Where an unturned copy of `src` meant for `dst` lands: on whole pixels, at the texture's own
+    // size when that is within a pixel of `dst`.
+    static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
 
     ImageLibrary& images() { return images_; }
     TextLibrary& texts() { return *texts_; }
     const MaskLayer& masks() const { return masks_; }
     const DrawList& lastDrawList() const { return list_; }
 
-private:
-    StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log, std::unique_ptr<TextLibrary> texts);
+  private:
+    StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
+                  std::unique_ptr<TextLibrary> texts);
 
     struct Placement {
-        Vec2 centre;          // screen pixels
+        Vec2 centre;                  // screen pixels
         float width = 0, height = 0;  // screen pixels, unsigned
-        float angle = 0;      // degrees clockwise on screen
+        float angle = 0;              // degrees clockwise on screen
         bool flipX = false, flipY = false;
     };
 
+    static void sceneImages(const Scene& scene, ImageLibrary::Wants& now,
+                            ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
+    bool backdropCoversStage();
     void followDensity(const Camera& camera);
     void drawItem(const DrawItem& item);
     SDL_Rect clipFor(const DrawItem& item) const;
     void clipTo(const SDL_Rect& r);
-    void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint, float fill = 1);
+    void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
+                     float fill = 1);
+    void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
+              SDL_FPoint pivot, bool flipX, bool flipY);
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
     void drawMasks();
     void drawFrame();
-    Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX, bool flipY) const;
+    Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
+                    bool flipY) const;
     bool offStage(const Placement& p) const;
 
     SDL_Renderer* renderer_;
@@ -86,6 +104,7 @@ private:
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
+    bool software_ = false;
 };
 
 }  // namespace cake

@@ -65,9 +65,11 @@ TextLibrary::Face TextLibrary::open(const fs::path& file) {
     face.fill.reset(TTF_OpenFont(file.string().c_str(), kMeasureSize));
     face.outline.reset(TTF_OpenFont(file.string().c_str(), kMeasureSize));
     if (!face.fill || !face.outline)
-        throw std::runtime_error("font file " + file.string() + ": cannot be opened: " + TTF_GetError());
+        throw std::runtime_error("font file " + file.string() +
+                                 ": cannot be opened: " + TTF_GetError());
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.fill.get(), 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0)
+    if (TTF_GlyphMetrics32(face.fill.get(), 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 &&
+        maxy > 0)
         face.capRatio = static_cast<float>(maxy) / kMeasureSize;
     TTF_SetFontHinting(face.fill.get(), TTF_HINTING_LIGHT);
     TTF_SetFontHinting(face.outline.get(), TTF_HINTING_LIGHT);
@@ -86,8 +88,9 @@ TextLibrary::TextLibrary(SDL_Renderer* renderer, const FontFiles& files) : rende
 namespace {
 TexturePtr render(SDL_Renderer* renderer, TTF_Font* font, const std::string& text) {
     SDL_Color white{255, 255, 255, 255};
-    SurfacePtr s(text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
-                                                       : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0));
+    SurfacePtr s(text.find('\n') == std::string::npos
+                     ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
+                     : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0));
     if (!s) return nullptr;
     TexturePtr t(SDL_CreateTextureFromSurface(renderer, s.get()));
     if (t) {
@@ -98,7 +101,8 @@ TexturePtr render(SDL_Renderer* renderer, TTF_Font* font, const std::string& tex
 }
 }  // namespace
 
-const TextLibrary::Line* TextLibrary::get(const std::string& text, float capPixels, bool bold, bool outlined) {
+const TextLibrary::Line* TextLibrary::get(const std::string& text, float capPixels, bool bold,
+                                          bool outlined) {
     Face& face = bold ? bold_ : regular_;
     int points = std::clamp(static_cast<int>(std::lround(capPixels / face.capRatio)), 1, 2000);
     auto key = std::make_tuple(text, points, bold, outlined);
@@ -126,7 +130,8 @@ const TextLibrary::Line* TextLibrary::get(const std::string& text, float capPixe
 void TextLibrary::nextFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
-    std::erase_if(lines_, [this](const auto& entry) { return entry.second.lastUsed + kKeepFrames < frame_; });
+    std::erase_if(
+        lines_, [this](const auto& entry) { return entry.second.lastUsed + kKeepFrames < frame_; });
 }
 
 }  // namespace cake

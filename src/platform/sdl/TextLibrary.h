@@ -15,7 +15,7 @@ namespace cake {
 // The game's font and the lines of text drawn with it, as textures. Text is drawn white and
 // tinted when painted, so a colour change costs nothing; a line not painted for a while is let go.
 class TextLibrary {
-public:
+  public:
     struct FontFiles {
         std::filesystem::path regular;
         std::filesystem::path bold;
@@ -32,7 +32,8 @@ public:
 
     // Where the game looks for its font, in order: beside the assets, then the system's font
     // folders (Comic Neue, then DejaVu Sans). No font configuration library is involved.
-    static std::vector<std::filesystem::path> searchList(const std::filesystem::path& assetRoot, bool bold);
+    static std::vector<std::filesystem::path> searchList(const std::filesystem::path& assetRoot,
+                                                         bool bold);
     // The font files to use: `chosen` for both weights if given, else the first of each search
     // list that exists. Empty with `error` naming every file tried when there is none.
     static std::optional<FontFiles> locate(const std::filesystem::path& assetRoot,
@@ -48,7 +49,7 @@ public:
     void clear() { lines_.clear(); }
     size_t size() const { return lines_.size(); }
 
-private:
+  private:
     struct Face {
         FontPtr fill;
         FontPtr outline;

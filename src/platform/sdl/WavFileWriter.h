@@ -10,7 +10,7 @@ namespace cake {
 // A 16-bit PCM WAV written as it goes: the header's sizes are filled in when it is closed, so a
 // long run never holds its whole sound in memory.
 class WavFileWriter {
-public:
+  public:
     WavFileWriter() = default;
     ~WavFileWriter() { close(); }
     WavFileWriter(const WavFileWriter&) = delete;
@@ -22,7 +22,7 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     std::uint64_t framesWritten() const { return frames_; }
 
-private:
+  private:
     void header(std::uint32_t dataBytes);
     std::FILE* file_ = nullptr;
     int rate_ = 0, channels_ = 0;

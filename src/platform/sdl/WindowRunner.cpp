@@ -31,10 +31,11 @@ void WindowRunner::fitCamera() {
 bool WindowRunner::screenshot(const std::string& file) {
     auto [w, h] = window_.outputSize();
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    bool ok = shot && SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                           shot->pitch) == 0;
+    bool ok = shot && SDL_RenderReadPixels(window_.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shot->pixels, shot->pitch) == 0;
     ok = ok && IMG_SavePNG(shot.get(), file.c_str()) == 0;
-    if (!ok) engine_.services().log.error("cannot write the picture " + file + ": " + SDL_GetError());
+    if (!ok)
+        engine_.services().log.error("cannot write the picture " + file + ": " + SDL_GetError());
     return ok;
 }
 
@@ -97,7 +98,8 @@ int WindowRunner::run(const Options& options) {
         // Where the screen does not hold us to its pace, keep to sixty frames a second anyway:
         // no need to burn a battery drawing frames nobody sees.
         double spent = secondsSince(start, SDL_GetPerformanceCounter());
-        if (spent < kFramePeriod - 0.002) SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
+        if (spent < kFramePeriod - 0.002)
+            SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
     }
     if (!work.empty()) {
         std::nth_element(work.begin(), work.begin() + work.size() / 2, work.end());

@@ -17,7 +17,7 @@ class StageRenderer;
 // frame painted and presented (in sync with the screen where the renderer can be). A stall (the
 // window dragged, the phone busy) counts as at most a tenth of a second, so props never jump.
 class WindowRunner {
-public:
+  public:
     static constexpr double kLongestStep = 0.1;
 
     struct Options {
@@ -39,7 +39,7 @@ public:
     int run(const Options& options);
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     void fitCamera();
     bool screenshot(const std::string& file);
 

@@ -1,0 +1,176 @@
+// One frame of the game at 1920x1080, drawn offscreen: an engine step, then the whole picture
+// painted. Two pictures: the busiest scene there is (the one with the most pictures, lines of text
+// and particles on screen after three seconds), and the main menu with its rate prompt open, the
+// heaviest frame the game shows (a veil over the whole stage, the panel on top). Two renderers:
+// SDL's software renderer into memory, and SDL's GL renderer on a hidden window of the offscreen
+// video driver (skipped without GL). The figure to read is `median_ms`; the target is under 4 ms.
+//
+//     build-bench/bench/frontend_frame
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameRuntime.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/ParticleView.h"
+#include "platform/sdl/StageRenderer.h"
+
+namespace {
+
+using namespace cake;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kSettleFrames = 180;
+
+std::unique_ptr<GameRuntime> startGame(const AssetPaths& assets, const std::string& scene) {
+    GameRuntime::Config config(assets);
+    config.seed = 1;
+    auto runtime = std::make_unique<GameRuntime>(std::move(config));
+    runtime->engine().mutableCamera().setScreenSize(kWidth, kHeight);
+    if (!runtime->engine().begin(scene)) return nullptr;
+    for (int i = 0; i < kSettleFrames; ++i) runtime->engine().step(HeadlessRunner::kStep);
+    return runtime;
+}
+
+size_t onScreen(const Scene& scene) {
+    DrawList list;
+    list.collect(scene);
+    size_t n = 0;
+    for (auto& item : list.items()) {
+        if (item.kind != DrawKind::Particles) ++n;
+        forEachParticle(*item.component, [&](const ParticleSprite&) { ++n; });
+    }
+    return n;
+}
+
+// The menu opens its rate prompt by itself on some visits (a count kept across visits decides);
+// the benchmark decides instead, so that every run measures the same picture.
+void showRatePrompt(Engine& engine, bool shown) {
+    if (SceneObject* prompt = engine.scene().findAny("RatePrompt")) prompt->setActive(shown);
+    for (int i = 0; i < 60; ++i) engine.step(HeadlessRunner::kStep);
+}
+
+const std::string& busiestScene(const AssetPaths& assets) {
+    static const std::string name = [&] {
+        std::string best;
+        size_t most = 0;
+        GameRuntime::Config config(assets);
+        GameRuntime probe(std::move(config));
+        for (auto& entry : probe.engine().catalogue().entries()) {
+            auto game = startGame(assets, entry.name);
+            if (!game || game->engine().scene().name() != entry.name)
+                continue;  // moved on by itself
+            size_t n = onScreen(game->engine().scene());
+            if (n > most) {
+                most = n;
+                best = entry.name;
+            }
+        }
+        return best;
+    }();
+    return name;
+}
+
+struct GlScreen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool open() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        window =
+            SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        for (int i = 0; window && i < SDL_GetNumRenderDrivers() && !renderer; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0)
+                renderer = SDL_CreateRenderer(
+                    window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        }
+        return renderer != nullptr;
+    }
+    ~GlScreen() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void Frame(benchmark::State& state, bool gl, bool ratePrompt) {
+    AssetPaths assets(CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR);
+    const std::string& scene = ratePrompt ? std::string("MainMenu") : busiestScene(assets);
+    auto game = startGame(assets, scene);
+    if (!game) {
+        state.SkipWithError("no scene to draw");
+        return;
+    }
+    Engine& engine = game->engine();
+    showRatePrompt(engine, ratePrompt);
+    MemoryLog log;
+    std::string error;
+    std::unique_ptr<OffscreenCanvas> canvas;
+    GlScreen screen;
+    std::unique_ptr<StageRenderer> stage;
+    SDL_Renderer* renderer = nullptr;
+    if (gl) {
+        if (!screen.open()) {
+            state.SkipWithError("no GL renderer here");
+            return;
+        }
+        renderer = screen.renderer;
+        stage = StageRenderer::create(renderer, assets, log, {}, error);
+    } else {
+        canvas = OffscreenCanvas::create(kWidth, kHeight, assets, log, {}, error);
+        if (canvas) renderer = canvas->renderer();
+    }
+    StageRenderer* paint = gl ? stage.get() : canvas ? &canvas->stage() : nullptr;
+    if (!paint) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&] {
+        engine.step(HeadlessRunner::kStep);
+        paint->draw(engine.scene(), engine.camera());
+        SDL_RenderFlush(renderer);
+        // Reading one pixel waits for the GL pipeline to finish the frame.
+        Uint32 pixel = 0;
+        SDL_Rect one{kWidth / 2, kHeight / 2, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // art drawn, caches warm
+
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["on_screen"] = static_cast<double>(onScreen(engine.scene()));
+    state.SetLabel(scene + (ratePrompt ? " with its rate prompt " : " ") + std::to_string(kWidth) +
+                   "x" + std::to_string(kHeight));
+}
+
+BENCHMARK_CAPTURE(Frame, software_busiest, false, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, software_rate_prompt, false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, gl_busiest, true, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, gl_rate_prompt, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
