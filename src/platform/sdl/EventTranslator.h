@@ -35,7 +35,6 @@ class EventTranslator {
         deviceReset_ = false;
         return r;
     }
-    bool pointerHeld() const { return held_ != Holder::None; }
 
   private:
     enum class Holder { None, Mouse, Finger };

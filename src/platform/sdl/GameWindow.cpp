@@ -65,7 +65,6 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string
     SDL_RendererInfo info;
     SDL_GetRendererInfo(w->renderer_.get(), &info);
     w->rendererName_ = info.name;
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return w;
 }
 

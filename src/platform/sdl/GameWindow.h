@@ -26,7 +26,6 @@ class GameWindow {
     SDL_Window* window() const { return window_.get(); }
     SDL_Renderer* renderer() const { return renderer_.get(); }
     const std::string& rendererName() const { return rendererName_; }
-    bool vsync() const { return vsync_; }
 
     std::pair<int, int> outputSize() const;  // pixels
     std::pair<int, int> windowSize() const;  // points
@@ -36,7 +35,6 @@ class GameWindow {
     WindowPtr window_;
     RendererPtr renderer_;
     std::string rendererName_;
-    bool vsync_ = false;
 };
 
 }  // namespace cake

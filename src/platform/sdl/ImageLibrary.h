@@ -63,19 +63,16 @@ class ImageLibrary {
     // Takes the prefetched pictures in (waiting for the last of them); pictures drawn for another
     // density than the library's are dropped and drawn again when asked for.
     void adopt(Prefetch prefetch);
-    bool backgroundBusy() const { return background_ != nullptr; }
 
     // Pixels per world unit the pictures are drawn at. A change of more than a tenth draws every
     // cached picture again at the new density.
     void setPixelsPerUnit(float ppu);
-    float pixelsPerUnit() const { return ppu_; }
     // Draws every cached picture again (the renderer lost its textures).
     void reload();
 
     // Once a frame: takes in what the background has finished.
     void nextFrame();
     size_t size() const { return images_.size(); }
-    const std::set<std::string>& failures() const { return failed_; }
 
   private:
     std::vector<PictureRasteriser::Request> requestsFor(const std::vector<std::string>& names,

@@ -40,7 +40,6 @@ class MixdownAudio : public AudioOutput {
 
     // Mixes up to game time `t` and closes the file; false if it could not be written.
     bool finish();
-    std::uint64_t framesWritten() const { return wav_.framesWritten(); }
 
   private:
     struct Voice {

@@ -56,9 +56,7 @@ class StageRenderer {
     static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
 
     ImageLibrary& images() { return images_; }
-    TextLibrary& texts() { return *texts_; }
     const MaskLayer& masks() const { return masks_; }
-    const DrawList& lastDrawList() const { return list_; }
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,

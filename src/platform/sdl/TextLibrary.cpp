@@ -52,7 +52,10 @@ std::optional<TextLibrary::FontFiles> TextLibrary::locate(const fs::path& assetR
     auto bold = first(true);
     if (!bold) {
         error = "no font file found; looked for";
-        for (auto& p : searchList(assetRoot, true)) error += " " + p.string();
+        for (auto& p : searchList(assetRoot, true)) {
+            error += ' ';
+            error += p.string();
+        }
         error += " (install fonts-comic-neue)";
         return std::nullopt;
     }

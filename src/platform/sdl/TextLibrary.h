@@ -47,7 +47,6 @@ class TextLibrary {
     const Line* get(const std::string& text, float capPixels, bool bold, bool outlined);
     void nextFrame();
     void clear() { lines_.clear(); }
-    size_t size() const { return lines_.size(); }
 
   private:
     struct Face {

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/sdl/MixerAudio.h"
+#include "sdl/SdlTestSupport.h"
+
+using namespace cake;
+using namespace cake::test;
+
+// The window's sound, on SDL's silent dummy device: which channels play, and at what level.
+TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+
+    SceneObject a("Music"), b("Click");
+    auto& music = a.add<SoundSource>();
+    music.clip = "menu_music";
+    music.loop = true;
+    auto& click = b.add<SoundSource>();
+    click.clip = "menu_music";
+    click.volume = 0.5f;
+
+    audio->play(music);
+    audio->play(click);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(click));
+    EXPECT_EQ(Mix_Playing(-1), 2) << "one channel each";
+    audio->play(music);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "playing again restarts, it does not add a voice";
+
+    auto levels = [] {
+        std::multiset<int> out;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_Playing(ch)) out.insert(Mix_Volume(ch, -1));
+        return out;
+    };
+    audio->setListenerVolume(0);
+    EXPECT_EQ(levels(), (std::multiset<int>{0, 0}))
+        << "listener volume 0 silences everything at once";
+    audio->setListenerVolume(1);
+    EXPECT_EQ(levels(), (std::multiset<int>{MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}))
+        << "each at its own volume";
+    click.volume = 0.25f;
+    audio->update();
+    EXPECT_EQ(levels(), (std::multiset<int>{MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME}))
+        << "a fade is heard";
+
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(click));
+    audio->forget(click);
+    EXPECT_FALSE(audio->isPlaying(click));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
