@@ -28,16 +28,16 @@ struct Recording {
 
 Recording readWav(const std::filesystem::path& file) {
     Recording r;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wanted;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wanted, &buffer, &length)) {
         ADD_FAILURE() << "cannot read " << file << ": " << SDL_GetError();
         return r;
     }
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    r.rate = spec.freq;
-    r.channels = spec.channels;
+    EXPECT_EQ(wanted.format, AUDIO_S16LSB);
+    r.rate = wanted.freq;
+    r.channels = wanted.channels;
     r.samples.assign(reinterpret_cast<std::int16_t*>(buffer),
                      reinterpret_cast<std::int16_t*>(buffer) + length / 2);
     SDL_FreeWAV(buffer);

@@ -17,13 +17,13 @@ double usableCutoff(double cutoff) {
 
 double Filter::process(double input, double cutoff) {
     cutoff = usableCutoff(cutoff);
-    if (spec_.kind != FilterKind::BandPass) {
+    if (settings_.kind != FilterKind::BandPass) {
         const double coefficient = 1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / kSampleRate);
         onePole_ += coefficient * (input - onePole_);
-        return spec_.kind == FilterKind::LowPass ? onePole_ : input - onePole_;
+        return settings_.kind == FilterKind::LowPass ? onePole_ : input - onePole_;
     }
     const double g = std::tan(std::numbers::pi * cutoff / kSampleRate);
-    const double k = 1.0 / spec_.q;
+    const double k = 1.0 / settings_.q;
     const double a1 = 1.0 / (1.0 + g * (g + k));
     const double a2 = g * a1;
     const double a3 = g * a2;

@@ -9,12 +9,12 @@ namespace sfxgen {
 // trapezoidal form, which stays stable while its centre sweeps, as a glug needs).
 class Filter {
   public:
-    explicit Filter(const FilterSpec& spec) : spec_(spec) {}
+    explicit Filter(const FilterSpec& settings) : settings_(settings) {}
 
     double process(double input, double cutoff);
 
   private:
-    FilterSpec spec_;
+    FilterSpec settings_;
     double onePole_ = 0.0;
     double bandState_ = 0.0;
     double lowState_ = 0.0;

@@ -51,8 +51,8 @@ void addHit(const Voice& voice, const Hit& hit, Mix& mix) {
         oscillators.emplace_back(voice.wave, voice.duty, seeds.nextBits());
     }
     std::vector<Filter> filters;
-    for (const FilterSpec& spec : voice.filters) {
-        filters.emplace_back(spec);
+    for (const FilterSpec& f : voice.filters) {
+        filters.emplace_back(f);
     }
     const double tremoloRate = fitToLoop(voice.tremolo.rate, mix);
     const double vibratoRate = fitToLoop(voice.vibrato.rate, mix);
