@@ -102,27 +102,25 @@ SceneObject& addSprite(Scene& scene, const std::string& name, const std::string&
     return scene.addRoot(std::move(object));
 }
 
-Uint32 rgbAt(SDL_Surface* s, int x, int y) {
-    if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+namespace {
+SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
+    SDL_Color c{0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= s->w || y >= s->h) return c;
     Uint32 pixel = 0;
     const Uint8* p =
         static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     std::memcpy(&pixel, p, s->format->BytesPerPixel);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+    SDL_GetRGBA(pixel, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+}  // namespace
+
+Uint32 rgbAt(SDL_Surface* s, int x, int y) {
+    SDL_Color c = pixelAt(s, x, y);
+    return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
 }
 
-Uint8 alphaAt(SDL_Surface* s, int x, int y) {
-    if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-    Uint32 pixel = 0;
-    const Uint8* p =
-        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    std::memcpy(&pixel, p, s->format->BytesPerPixel);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-    return a;
-}
+Uint8 alphaAt(SDL_Surface* s, int x, int y) { return pixelAt(s, x, y).a; }
 
 int colourDistance(Uint32 a, Uint32 b) {
     int d = 0;

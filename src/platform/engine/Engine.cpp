@@ -22,7 +22,7 @@ Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, 
       delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }) {
     scene_.setObserver(this);
     scene_.setServices(&services_);
-    touch_ = (touchRouter_ = std::make_unique<TouchRouter>()).get();
+    touch_ = std::make_unique<TouchRouter>();
     routines_.setFaultHandler([this](Script& owner, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
@@ -67,7 +67,7 @@ void Engine::step(double realSeconds) {
     services_.audio.update();
     input_.beginFrame();                  // 1. events
     if (overlay_) overlay_->run(*this);   // 2. touch routing
-    if (touch_) touch_->run(*this);
+    touch_->run(*this);
     runStarts();                          // 3. starts
     runUpdates();                         // 4. updates
     routines_.step();                     // 5. timers
@@ -142,7 +142,7 @@ void Engine::activationChanged(SceneObject& object, bool active) {
 }
 
 void Engine::componentRemoving(Component& c) {
-    if (touch_) touch_->componentRemoving(c);
+    touch_->componentRemoving(c);
     // Taking a script off a live prop (a spent Drag) must not stop the prop's animations.
     auto* s = dynamic_cast<Script*>(&c);
     if (!s) {
@@ -306,14 +306,8 @@ bool Engine::loadNow(int index) {
     scene_.replaceContents(entry->name, index);
     tweens_.clear();
     compactLists();
-    // Keep only the sources of objects that still exist (the kept ones) besides the new ones.
-    std::erase_if(sources_, [this](const SceneTemplate& t) {
-        if (!t.original) return true;
-        bool alive = false;
-        scene_.forEachObject([&](SceneObject& o) { alive = alive || &o == t.original.get(); });
-        return !alive;
-    });
-    for (auto& t : built.templates) sources_.push_back(std::move(t));
+    // Templates are never in the scene graph: the old scene's go with it.
+    templates_ = std::move(built.templates);
     services_.trace.emit("scene", {{"name", entry->name}, {"index", index}});
     scene_.addRoots(std::move(built.roots));
     return true;
@@ -333,7 +327,7 @@ std::vector<std::string> Engine::checkAllScenes() const {
 
 SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
     const SceneTemplate* source = nullptr;
-    for (auto& t : sources_)
+    for (auto& t : templates_)
         if (t.original.get() == &original) source = &t;
     std::unique_ptr<SceneObject> copy;
     if (source) {

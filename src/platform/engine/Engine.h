@@ -64,7 +64,7 @@ public:
     const SceneCatalogue& catalogue() const { return catalogue_; }
     const ClassRegistry& registry() const { return registry_; }
 
-    // Touch routing plugs in here; it runs as step 2 of the frame.
+    // A stage of its own inside step 2 of the frame: touch routing, and a modal overlay before it.
     class FrameStage {
     public:
         virtual ~FrameStage() = default;
@@ -72,7 +72,6 @@ public:
         // A component is going away (removed, or its object destroyed): forget any hold on it.
         virtual void componentRemoving(Component&) {}
     };
-    void setTouchRouting(FrameStage* stage) { touch_ = stage; }
     // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
     void setOverlay(FrameStage* stage) { overlay_ = stage; }
 
@@ -120,8 +119,7 @@ private:
     TweenSystem tweens_;
     RoutineScheduler routines_;
     DelayedCalls delayed_;
-    FrameStage* touch_ = nullptr;
-    std::unique_ptr<FrameStage> touchRouter_;  // the engine's own touch routing, installed at construction
+    std::unique_ptr<FrameStage> touch_;  // the engine's own touch routing
     FrameStage* overlay_ = nullptr;
 
     std::vector<Script*> scripts_;           // creation order; nullptr where one was removed
@@ -129,7 +127,7 @@ private:
     std::vector<Script*> pendingStarts_;
     std::optional<int> pendingLoad_;
     std::optional<std::string> failure_;
-    std::vector<SceneTemplate> sources_;     // what copies are made from
+    std::vector<SceneTemplate> templates_;   // the loaded scene's templates, for copies
     std::set<std::string> reportedFaults_;
     bool listsDirty_ = false;
 };
