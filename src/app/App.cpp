@@ -144,7 +144,18 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                                           {"renderer", s.renderer},
                                           {"frames", s.frames},
                                           {"firstFrameEpochNs", s.firstFrameEpochNs},
-                                          {"medianFrameMs", s.medianFrameMs}};
+                                          {"medianFrameMs", s.medianFrameMs},
+                                          {"p99FrameMs", s.p99FrameMs},
+                                          {"worstFrameMs", s.worstFrameMs},
+                                          {"medianPresentMs", s.medianPresentMs}};
+        auto& scenes = figures["scenes"] = nlohmann::ordered_json::array();
+        for (const auto& [scene, f] : s.scenes)
+            scenes.push_back({{"name", scene},
+                              {"frames", f.frames},
+                              {"medianFrameMs", f.medianMs},
+                              {"p99FrameMs", f.p99Ms},
+                              {"worstFrameMs", f.worstMs},
+                              {"medianPresentMs", f.medianPresentMs}});
         if (!writeStats(*cl.statsFile, figures))
             std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
     }

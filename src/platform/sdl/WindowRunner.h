@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/sdl/FrameStats.h"
 
 namespace cake {
 
@@ -29,7 +30,11 @@ class WindowRunner {
         std::string renderer;
         long frames = 0;
         std::int64_t firstFrameEpochNs = 0;  // wall clock when the first frame was on screen
-        double medianFrameMs = 0;            // step and paint, without waiting for the screen
+        // From the end of one frame's pause to its picture handed to the screen (events, step,
+        // paint and present), and of that the time in present alone.
+        double medianFrameMs = 0, p99FrameMs = 0, worstFrameMs = 0;
+        double medianPresentMs = 0;
+        std::vector<FrameStats::SceneSummary> scenes;
     };
 
     WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
