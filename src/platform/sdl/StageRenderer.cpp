@@ -39,19 +39,26 @@ std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer,
         return nullptr;
     }
     return std::unique_ptr<StageRenderer>(
-        new StageRenderer(renderer, assets, log, std::move(texts)));
+        new StageRenderer(renderer, assets, log, std::move(texts), options));
 }
 
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+}  // namespace
+
 StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
-                             std::unique_ptr<TextLibrary> texts)
+                             std::unique_ptr<TextLibrary> texts, const Options& options)
     : renderer_(renderer),
       log_(log),
+      software_(isSoftware(renderer)),
       images_(renderer, assets, log),
       texts_(std::move(texts)),
-      masks_(renderer) {
-    SDL_RendererInfo info;
-    software_ =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
+      masks_(renderer),
+      batch_(renderer, software_) {
+    batch_.setOneAtATime(options.oneCallAtATime);
 }
 
 SDL_FRect StageRenderer::onWholePixels(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -192,6 +199,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         while (end < items.size() && items[end].mask == mode) ++end;
         auto paintGroup = [&, i, end] {
             for (size_t k = i; k < end; ++k) drawItem(items[k]);
+            batch_.flush();
         };
         if (list_.masks().empty()) {
             // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
@@ -202,6 +210,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
                 log_.error("this renderer cannot draw into textures: sprite masks are not applied");
             }
             // Layers start unclipped; every item sets its own clip inside them.
+            batch_.flush();
             clip_ = {0, 0, 0, 0};
             masks_.compose(mode, stage_, paintGroup, [this] { drawMasks(); });
             clip_ = stage_;
@@ -210,8 +219,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         i = end;
     }
 
+    batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     drawFrame();
+    batch_.flush();
 }
 
 bool StageRenderer::backdropCoversStage() {
@@ -273,30 +284,28 @@ void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placemen
         if (p.flipX) dst.x += p.width - shown;
         dst.w = shown;
     }
-    SDL_Texture* t = image.texture.get();
-    SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(t, channel(tint.a));
     float turn = std::fmod(p.angle, 360.0f);
     bool plain = turn == 0 && !p.flipX && !p.flipY;
     // Fully covered pictures skip blending: on the software renderer that is most of a frame.
-    SDL_SetTextureBlendMode(
-        t, plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(t, src, dst, turn, {p.centre.x - dst.x, p.centre.y - dst.y}, p.flipX, p.flipY);
+    SDL_BlendMode blend =
+        plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_Color mod{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
+    copy(image.texture.get(), blend, mod, src, dst, turn, {p.centre.x - dst.x, p.centre.y - dst.y},
+         p.flipX, p.flipY);
 }
 
-void StageRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
-                         SDL_FPoint pivot, bool flipX, bool flipY) {
-    if (angle == 0 && !flipX && !flipY) {
-        SDL_FRect r = onWholePixels(src, dst);
-        SDL_RenderCopyF(renderer_, t, &src, &r);
-        return;
-    }
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+                         const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX,
+                         bool flipY) {
+    if (angle == 0 && !flipX && !flipY)
+        batch_.add(t, blend, tint, src, onWholePixels(src, dst));
+    else
+        batch_.add(t, blend, tint, src, dst, angle, pivot, flipX, flipY);
 }
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
     if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+    batch_.flush();
     clip_ = r;
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
@@ -366,11 +375,13 @@ void StageRenderer::drawText(const DrawItem& item) {
         return;
     float angle = std::fmod(-o.rotation().z, 360.0f);
     auto paint = [&](SDL_Texture* tex, SDL_FRect dst, Color colour) {
-        SDL_SetTextureColorMod(tex, channel(colour.r), channel(colour.g), channel(colour.b));
-        SDL_SetTextureAlphaMod(tex, channel(colour.a));
         SDL_Rect whole{0, 0, 0, 0};
         SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
-        copy(tex, whole, dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY);
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(tex, &blend);
+        copy(tex, blend,
+             {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)}, whole,
+             dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY);
     };
     if (line->outline) {
         int ow = 0, oh = 0;
@@ -406,15 +417,12 @@ void StageRenderer::drawMasks() {
         if (!img) continue;
         Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
         if (offStage(p)) continue;
-        SDL_Texture* t = img->texture.get();
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
-        copy(t, src, dst, std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX,
-             p.flipY);
+        copy(img->texture.get(), SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, src, dst,
+             std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX, p.flipY);
     }
+    batch_.flush();
 }
 
 void StageRenderer::drawFrame() {
@@ -439,9 +447,7 @@ void StageRenderer::drawFrame() {
         // Tiled from the window's centre, so the pattern sits the same way round the stage on
         // every window shape.
         SDL_Texture* t = tile->texture.get();
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode blend = tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         SDL_RenderSetClipRect(renderer_, &band);
         int tw = tile->width, th = tile->height;
         int ox = (w / 2) % tw - tw, oy = (h / 2) % th - th;
@@ -449,9 +455,11 @@ void StageRenderer::drawFrame() {
         SDL_Rect src{0, 0, tw, th};
         for (int y = firstY; y < band.y + band.h; y += th)
             for (int x = firstX; x < band.x + band.w; x += tw) {
-                SDL_Rect at{x, y, tw, th};
-                SDL_RenderCopy(renderer_, t, &src, &at);
+                SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(tw),
+                             static_cast<float>(th)};
+                batch_.add(t, blend, {255, 255, 255, 255}, src, at);
             }
+        batch_.flush();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/MaskLayer.h"
+#include "platform/sdl/SpriteBatch.h"
 #include "platform/sdl/TextLibrary.h"
 
 namespace cake {
@@ -27,6 +28,8 @@ class StageRenderer {
   public:
     struct Options {
         std::optional<std::filesystem::path> font;  // instead of the game's usual font
+        // Every picture in a call of its own: the reference a batched frame is compared with.
+        bool oneCallAtATime = false;
     };
 
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
@@ -60,7 +63,7 @@ class StageRenderer {
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
-                  std::unique_ptr<TextLibrary> texts);
+                  std::unique_ptr<TextLibrary> texts, const Options& options);
 
     struct Placement {
         Vec2 centre;                  // screen pixels
@@ -79,8 +82,8 @@ class StageRenderer {
     void clipTo(const SDL_Rect& r);
     void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                      float fill = 1);
-    void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
-              SDL_FPoint pivot, bool flipX, bool flipY);
+    void copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY);
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
     void drawMasks();
@@ -91,9 +94,11 @@ class StageRenderer {
 
     SDL_Renderer* renderer_;
     Log& log_;
+    bool software_;
     ImageLibrary images_;
     std::unique_ptr<TextLibrary> texts_;
     MaskLayer masks_;
+    SpriteBatch batch_;
     DrawList list_;
     const Camera* camera_ = nullptr;
     SDL_Rect stage_{};
@@ -102,7 +107,6 @@ class StageRenderer {
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
-    bool software_ = false;
 };
 
 }  // namespace cake
