@@ -154,6 +154,7 @@ void StageRenderer::noteScene(const Scene& scene) {
     std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
     if (key == sceneKey_) return;
     sceneKey_ = key;
+    masks_.reset();
     // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
     // what shows in its first frame before that frame, what it keeps hidden for later (panels,
     // animation frames) in the background meanwhile.
@@ -186,6 +187,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         SDL_RenderFillRect(renderer_, &stage_);
     }
     clip_ = stage_;
+    bound_ = stage_;
     SDL_RenderSetClipRect(renderer_, &clip_);
 
     const auto& items = list_.items();
@@ -197,24 +199,37 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         }
         size_t end = i;
         while (end < items.size() && items[end].mask == mode) ++end;
-        auto paintGroup = [&, i, end] {
+        auto paintGroup = [&, i, end](const SDL_Rect& within) {
+            bound_ = within;
             for (size_t k = i; k < end; ++k) drawItem(items[k]);
             batch_.flush();
+            bound_ = stage_;
         };
         if (list_.masks().empty()) {
             // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
-            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup();
+            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup(stage_);
         } else {
             if (!masks_.usable() && !maskWarned_) {
                 maskWarned_ = true;
                 log_.error("this renderer cannot draw into textures: sprite masks are not applied");
             }
-            // Layers start unclipped; every item sets its own clip inside them.
-            batch_.flush();
-            clip_ = {0, 0, 0, 0};
-            masks_.compose(mode, stage_, paintGroup, [this] { drawMasks(); });
-            clip_ = stage_;
-            SDL_RenderSetClipRect(renderer_, &clip_);
+            SDL_Rect group{0, 0, 0, 0};
+            for (size_t k = i; k < end; ++k) {
+                SDL_Rect b = boundsOf(items[k]);
+                if (SDL_RectEmpty(&b)) continue;
+                if (SDL_RectEmpty(&group))
+                    group = b;
+                else
+                    SDL_UnionRect(&group, &b, &group);
+            }
+            if (!SDL_RectEmpty(&group)) {
+                batch_.flush();
+                // Layers start unclipped; every item sets its own clip inside them.
+                clip_ = {0, 0, 0, 0};
+                masks_.compose(mode, group, maskBounds(), paintGroup, [this] { drawMasks(); });
+                clip_ = stage_;
+                SDL_RenderSetClipRect(renderer_, &clip_);
+            }
         }
         i = end;
     }
@@ -311,14 +326,95 @@ void StageRenderer::clipTo(const SDL_Rect& r) {
 }
 
 SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
-    if (!item.clipped) return stage_;
+    SDL_Rect within{};
+    if (!SDL_IntersectRect(&stage_, &bound_, &within)) return {0, 0, 0, 0};
+    if (!item.clipped) return within;
     Vec2 a = camera_->worldToScreen({item.clipMin.x, item.clipMax.y, 0});
     Vec2 b = camera_->worldToScreen({item.clipMax.x, item.clipMin.y, 0});
     SDL_Rect view{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
     view.w = std::max(0, static_cast<int>(std::lround(b.x)) - view.x);
     view.h = std::max(0, static_cast<int>(std::lround(b.y)) - view.y);
     SDL_Rect out{};
-    if (!SDL_IntersectRect(&view, &stage_, &out)) return {0, 0, 0, 0};
+    if (!SDL_IntersectRect(&view, &within, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+namespace {
+// The pixels a picture placed at `centre`, `width` by `height`, turned any way, may touch; a pixel
+// more each side for the smoothing of its edges.
+SDL_Rect around(Vec2 centre, float width, float height, float angle) {
+    float a = angle * 3.14159265f / 180;
+    float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+    float hx = (width * c + height * s) / 2 + 1, hy = (width * s + height * c) / 2 + 1;
+    int x0 = static_cast<int>(std::floor(centre.x - hx)),
+        y0 = static_cast<int>(std::floor(centre.y - hy));
+    int x1 = static_cast<int>(std::ceil(centre.x + hx)),
+        y1 = static_cast<int>(std::ceil(centre.y + hy));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void grow(SDL_Rect& into, const SDL_Rect& r) {
+    if (SDL_RectEmpty(&r)) return;
+    if (SDL_RectEmpty(&into))
+        into = r;
+    else
+        SDL_UnionRect(&into, &r, &into);
+}
+}  // namespace
+
+SDL_Rect StageRenderer::boundsOf(const DrawItem& item) {
+    SDL_Rect clip = clipFor(item);
+    if (clip.w <= 0 || clip.h <= 0) return {0, 0, 0, 0};
+    SDL_Rect painted{0, 0, 0, 0};
+    const SceneObject& o = *item.object;
+    auto picture = [&](const std::string& name) {
+        const ImageLibrary::Image* img = images_.get(name);
+        if (!img) return;
+        Placement p = place(o, img->worldWidth, img->worldHeight, false, false);
+        grow(painted, around(p.centre, p.width, p.height, p.angle));
+    };
+    switch (item.kind) {
+        case DrawKind::Sprite:
+            picture(static_cast<const SpriteRenderer&>(*item.component).image);
+            break;
+        case DrawKind::Image:
+            picture(static_cast<const UiImage&>(*item.component).image);
+            break;
+        case DrawKind::Text:
+            // Lines of text are rare under masks: the whole clip is safe.
+            painted = clip;
+            break;
+        case DrawKind::Particles: {
+            auto view = viewEmitter(*item.component);
+            if (!view || !view->image) break;
+            const ImageLibrary::Image* img = images_.get(*view->image);
+            if (!img) break;
+            float longest = std::max(img->worldWidth, img->worldHeight);
+            if (longest <= 0) break;
+            forEachParticle(*item.component, [&](const ParticleSprite& p) {
+                if (p.size <= 0 || p.color.a <= 0) return;
+                float k = p.size * camera_->scale() / longest;
+                grow(painted, around(camera_->worldToScreen(p.position), img->worldWidth * k,
+                                     img->worldHeight * k, -p.rotation));
+            });
+            break;
+        }
+    }
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&painted, &clip, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+SDL_Rect StageRenderer::maskBounds() {
+    SDL_Rect covered{0, 0, 0, 0};
+    for (const SpriteMask* m : list_.masks()) {
+        const ImageLibrary::Image* img = images_.get(m->image);
+        if (!img) continue;
+        Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
+        grow(covered, around(p.centre, p.width, p.height, p.angle));
+    }
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&covered, &stage_, &out)) return {0, 0, 0, 0};
     return out;
 }
 
@@ -419,7 +515,8 @@ void StageRenderer::drawMasks() {
         if (offStage(p)) continue;
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
-        copy(img->texture.get(), SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, src, dst,
+        // Black: a software layer takes its colour from the screen by adding it to this.
+        copy(img->texture.get(), SDL_BLENDMODE_BLEND, {0, 0, 0, 255}, src, dst,
              std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX, p.flipY);
     }
     batch_.flush();

@@ -79,6 +79,9 @@ class StageRenderer {
     void followDensity(const Camera& camera);
     void drawItem(const DrawItem& item);
     SDL_Rect clipFor(const DrawItem& item) const;
+    // Every pixel the item may paint (within its clip), or an empty rectangle.
+    SDL_Rect boundsOf(const DrawItem& item);
+    SDL_Rect maskBounds();
     void clipTo(const SDL_Rect& r);
     void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                      float fill = 1);
@@ -102,7 +105,8 @@ class StageRenderer {
     DrawList list_;
     const Camera* camera_ = nullptr;
     SDL_Rect stage_{};
-    SDL_Rect clip_{};  // the clip rectangle the renderer holds now
+    SDL_Rect clip_{};   // the clip rectangle the renderer holds now
+    SDL_Rect bound_{};  // no item paints outside this (the stage, or a mask's layer)
     std::string sceneKey_;
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
