@@ -59,6 +59,8 @@ class StageRenderer {
     static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
 
     ImageLibrary& images() { return images_; }
+    // Renderer calls made for pictures since the start (a run of one texture counts one).
+    long pictureCalls() const { return batch_.calls(); }
     const MaskLayer& masks() const { return masks_; }
 
   private:
