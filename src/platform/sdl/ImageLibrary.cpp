@@ -64,6 +64,7 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
         w.scale = std::max(w.scale, want.scale);
         w.across = std::max(w.across, want.across);
     }
+    ++generation_;
     for (auto it = images_.begin(); it != images_.end();)
         it = wants_.count(it->first) ? std::next(it) : images_.erase(it);
     std::vector<std::string> first, second;
@@ -149,6 +150,7 @@ void ImageLibrary::reload() {
     finishBackground();
     std::vector<std::string> names;
     for (auto& [name, _] : images_) names.push_back(name);
+    ++generation_;
     images_.clear();
     load(names);
 }
@@ -197,6 +199,7 @@ void ImageLibrary::take(const std::string& name, const std::filesystem::path& fi
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     Image& img = images_[name];
+    if (img.texture) ++generation_;
     img.texture = std::move(texture);
     img.width = pic.width;
     img.height = pic.height;

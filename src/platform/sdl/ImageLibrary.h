@@ -73,6 +73,8 @@ class ImageLibrary {
     // Once a frame: takes in what the background has finished.
     void nextFrame();
     size_t size() const { return images_.size(); }
+    // Changes whenever a texture handed out before may have gone.
+    std::uint64_t generation() const { return generation_; }
 
   private:
     std::vector<PictureRasteriser::Request> requestsFor(const std::vector<std::string>& names,
@@ -90,6 +92,7 @@ class ImageLibrary {
     int maxSide_ = 16384;
     float ppu_ = 96;
     std::uint64_t frame_ = 1;
+    std::uint64_t generation_ = 0;
     std::map<std::string, Image, std::less<>> images_;
     std::set<std::string> failed_;
     std::unique_ptr<PictureRasteriser::Batch> background_;

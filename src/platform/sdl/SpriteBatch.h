@@ -3,26 +3,32 @@
 #include <vector>
 
 #include "platform/sdl/SdlPtr.h"
+#include "platform/sdl/TurnCache.h"
 
 namespace cake {
 
 // Gathers the textured rectangles of a frame and hands runs of them that share a texture and a
 // blend mode to the renderer as one list of triangles, so a frame costs what it draws rather than
 // what it calls. On the software renderer an unturned copy still goes as a copy of rows (nothing
-// is faster there), and a turned one goes as two triangles, drawn straight into the screen,
-// instead of a turned copy of the whole picture made first.
+// is faster there), and a turned one is laid down from a turned copy kept for the next frames.
 //
 // Anything else that draws, or changes what the renderer draws into or within, must `flush()`
 // first.
 class SpriteBatch {
   public:
-    SpriteBatch(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+    SpriteBatch(SDL_Renderer* renderer, bool software)
+        : renderer_(renderer), software_(software), turns_(renderer) {}
 
     // `dst` on screen; turned `angle` degrees clockwise about `pivot` (relative to dst's corner).
+    // `lasting`: the texture lives until `forgetTurns()` (a picture, not a line of text), so a
+    // turned copy of it may be kept.
     void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
              const SDL_FRect& dst, float angle = 0, SDL_FPoint pivot = {0, 0}, bool flipX = false,
-             bool flipY = false);
+             bool flipY = false, bool lasting = true);
     void flush();
+    void nextFrame() { turns_.nextFrame(); }
+    // The pictures were made again: turned copies of the old ones must go.
+    void forgetTurns() { turns_.clear(); }
 
     // One call per picture, as a reference to compare batched frames with.
     void setOneAtATime(bool one) { oneAtATime_ = one; }
@@ -39,6 +45,7 @@ class SpriteBatch {
     long calls_ = 0;
     SDL_Texture* texture_ = nullptr;
     SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+    TurnCache turns_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -170,6 +170,11 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     noteScene(scene);
     images_.nextFrame();
     texts_->nextFrame();
+    batch_.nextFrame();
+    if (images_.generation() != imagesSeen_) {
+        imagesSeen_ = images_.generation();
+        batch_.forgetTurns();
+    }
     list_.collect(scene);
     stage_ = stageRect(camera);
 
@@ -264,6 +269,7 @@ bool StageRenderer::backdropCoversStage() {
 void StageRenderer::dropTextures() {
     images_.reload();
     texts_->clear();
+    batch_.forgetTurns();
     masks_.reset();
 }
 
@@ -311,11 +317,11 @@ void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placemen
 
 void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
                          const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX,
-                         bool flipY) {
+                         bool flipY, bool lasting) {
     if (angle == 0 && !flipX && !flipY)
         batch_.add(t, blend, tint, src, onWholePixels(src, dst));
     else
-        batch_.add(t, blend, tint, src, dst, angle, pivot, flipX, flipY);
+        batch_.add(t, blend, tint, src, dst, angle, pivot, flipX, flipY, lasting);
 }
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
@@ -477,7 +483,7 @@ void StageRenderer::drawText(const DrawItem& item) {
         SDL_GetTextureBlendMode(tex, &blend);
         copy(tex, blend,
              {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)}, whole,
-             dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY);
+             dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY, false);
     };
     if (line->outline) {
         int ow = 0, oh = 0;

@@ -88,7 +88,8 @@ class StageRenderer {
     void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                      float fill = 1);
     void copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
-              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY);
+              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY,
+              bool lasting = true);
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
     void drawMasks();
@@ -110,6 +111,7 @@ class StageRenderer {
     SDL_Rect clip_{};   // the clip rectangle the renderer holds now
     SDL_Rect bound_{};  // no item paints outside this (the stage, or a mask's layer)
     std::string sceneKey_;
+    std::uint64_t imagesSeen_ = 0;  // the image library's generation the turned copies are of
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
