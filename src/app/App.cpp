@@ -26,6 +26,7 @@
 #include "platform/sdl/MixdownAudio.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlLinkSystem.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/sdl/WindowRunner.h"
@@ -101,9 +102,13 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                   << "\n";
         return kExitBadGame;
     }
+    // Pictures drawn in an earlier run are read back from the user's cache folder.
+    std::shared_ptr<PictureCache> pictures;
+    if (auto folder = PictureCache::defaultFolder())
+        pictures = std::make_shared<PictureCache>(*folder);
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
-        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale());
+        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";
@@ -126,6 +131,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     Camera screen;
     auto [outWidth, outHeight] = window->outputSize();
     screen.setScreenSize(outWidth, outHeight);
+    stage->images().setCache(pictures);
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);

@@ -111,43 +111,61 @@ void StageRenderer::followDensity(const Camera& camera) {
     if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
 }
 
-void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
-                                ImageLibrary::Wants& later) {
+void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
+                                 ImageLibrary::Wants& later) {
     auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across) {
         if (name.empty()) return;
         ImageLibrary::Want& w = into[name];
         w.scale = std::max(w.scale, scale);
         w.across = std::max(w.across, across);
     };
-    scene.forEachObject([&](SceneObject& o) {
-        ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
-        Vec3 s = o.lossyScale();
-        float scale = std::max(std::abs(s.x), std::abs(s.y));
-        for (auto& c : o.components()) {
-            if (c->removed()) continue;
-            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
-                want(shown, r->image, scale, 0);
-            else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
-                want(shown, u->image, scale, 0);
-            else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
-                want(shown, m->image, scale, 0);
-            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
-                want(shown, t->sprite, scale, 0);
-            else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
-                for (auto& clip : a->clips)
-                    for (auto& frame : clip.frames) want(later, frame, scale, 0);
-            else if (auto e = viewEmitter(*c); e && e->image)
-                want(shown, *e->image, 1, e->largestSize);
-        }
-    });
+    ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
+    Vec3 s = o.lossyScale();
+    float scale = std::max(std::abs(s.x), std::abs(s.y));
+    for (auto& c : o.components()) {
+        if (c->removed()) continue;
+        if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
+            want(shown, r->image, scale, 0);
+        else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
+            want(shown, u->image, scale, 0);
+        else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
+            want(shown, m->image, scale, 0);
+        else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
+            want(shown, t->sprite, scale, 0);
+        else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
+            for (auto& clip : a->clips)
+                for (auto& frame : clip.frames) want(later, frame, scale, 0);
+        else if (auto e = viewEmitter(*c); e && e->image)
+            want(shown, *e->image, 1, e->largestSize);
+    }
+}
+
+void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
+                                ImageLibrary::Wants& later) {
+    scene.forEachObject([&](SceneObject& o) { objectImages(o, now, later); });
     now[kFrameTile];
 }
 
+ImageLibrary::Wants StageRenderer::imagesOf(
+    const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    ImageLibrary::Wants now, later;
+    for (auto& root : roots)
+        root->forEachInTree([&](SceneObject& o) { objectImages(o, now, later); });
+    for (auto& [name, w] : later) {
+        ImageLibrary::Want& into = now[name];
+        into.scale = std::max(into.scale, w.scale);
+        into.across = std::max(into.across, w.across);
+    }
+    now[kFrameTile];
+    return now;
+}
+
 ImageLibrary::Prefetch StageRenderer::prefetch(const Scene& scene, const AssetPaths& assets,
-                                               float pixelsPerUnit) {
+                                               float pixelsPerUnit,
+                                               std::shared_ptr<PictureCache> cache) {
     ImageLibrary::Wants now, later;
     sceneImages(scene, now, later);
-    return ImageLibrary::prefetch(assets, now, pixelsPerUnit);
+    return ImageLibrary::prefetch(assets, now, pixelsPerUnit, std::move(cache));
 }
 
 void StageRenderer::noteScene(const Scene& scene) {

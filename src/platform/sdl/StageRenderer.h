@@ -47,7 +47,10 @@ class StageRenderer {
     // Begins drawing the pictures `scene` shows at once, for a screen of `pixelsPerUnit`, before
     // any renderer exists; give the result to images().adopt() when one does.
     static ImageLibrary::Prefetch prefetch(const Scene& scene, const AssetPaths& assets,
-                                           float pixelsPerUnit);
+                                           float pixelsPerUnit,
+                                           std::shared_ptr<PictureCache> cache = nullptr);
+    // Every picture a scene built from a file but not loaded yet may show.
+    static ImageLibrary::Wants imagesOf(const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
 
@@ -76,6 +79,7 @@ class StageRenderer {
 
     static void sceneImages(const Scene& scene, ImageLibrary::Wants& now,
                             ImageLibrary::Wants& later);
+    static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
     bool backdropCoversStage();
     void followDensity(const Camera& camera);

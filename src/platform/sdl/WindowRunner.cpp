@@ -92,6 +92,7 @@ int WindowRunner::run(const Options& options) {
         frames.add(engine_.scene().name(),
                    static_cast<float>(secondsSince(frameStart, presented) * 1000),
                    static_cast<float>(secondsSince(presentStart, presented) * 1000));
+        upcoming_.frame(engine_, stage_);
         if (++stats_.frames == 1)
             stats_.firstFrameEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                            std::chrono::system_clock::now().time_since_epoch())

@@ -7,6 +7,7 @@
 
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/sdl/FrameStats.h"
+#include "platform/sdl/UpcomingScene.h"
 
 namespace cake {
 
@@ -52,6 +53,7 @@ class WindowRunner {
     GameWindow& window_;
     StageRenderer& stage_;
     Stats stats_;
+    UpcomingScene upcoming_;
 };
 
 }  // namespace cake
