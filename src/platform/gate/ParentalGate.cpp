@@ -122,7 +122,8 @@ void ParentalGate::build(bool keypadOnRight) {
         addText(key, "Number", std::to_string(d), {0, 0.03f}, 0.64f, kSortingOrder + 3);
     }
     addPicture(*root, "GateClose", "gate/close", close_, kSortingOrder + 3);
-    root_ = &frame_.scene.addRoot(std::move(root));
+    root_ = frame_.scene.addRoot(std::move(root));
+    shown_ = true;
 }
 
 ParentalGate::Hit ParentalGate::hitAt(Vec2 screen) const {
@@ -160,8 +161,9 @@ void ParentalGate::take(const Hit& hit) {
 }
 
 void ParentalGate::close(bool passed) {
-    if (root_ && !root_->destroyed()) frame_.scene.destroy(*root_);
-    root_ = nullptr;
+    if (root_) frame_.scene.destroy(*root_);
+    root_ = {};
+    shown_ = false;
     pressing_ = false;
     frame_.trace.emit("gate", {{"action", passed ? "passed" : "cancelled"}, {"url", url_}});
     auto done = std::move(done_);
@@ -170,10 +172,9 @@ void ParentalGate::close(bool passed) {
 }
 
 void ParentalGate::run(FrameContext& frame) {
-    if (!root_) return;
+    if (!shown_) return;
     // A scene change took the gate away with it: nothing was opened.
-    if (frame.scene.findAny(kRootName) != root_) {
-        root_ = nullptr;
+    if (!root_) {
         close(false);
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 #include "platform/input/FrameStage.h"
 #include "platform/services/Links.h"
@@ -39,7 +40,7 @@ class ParentalGate : public LinkGate, public FrameStage {
     // every touch and the back key for itself.
     void run(FrameContext& frame) override;
 
-    bool open() const { return root_ != nullptr; }
+    bool open() const { return shown_; }
     // The numbers asked for, in order; how many of them were tapped so far.
     const std::vector<int>& code() const { return code_; }
     int entered() const { return entered_; }
@@ -64,7 +65,8 @@ class ParentalGate : public LinkGate, public FrameStage {
 
     FrameContext& frame_;
     Random& random_;
-    SceneObject* root_ = nullptr;
+    bool shown_ = false;
+    ObjectRef root_;
     std::string url_;
     std::function<void(bool)> done_;
     std::vector<int> code_;
