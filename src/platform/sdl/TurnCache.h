@@ -12,7 +12,9 @@ namespace cake {
 // turns a copy of it first, every time), so each picture is turned once per size and angle and
 // the turned copy is then laid down like any other. Small pictures (sparks, crumbs) are turned in
 // steps of a 64th of a turn, far finer than a spinning spark shows; bigger ones to a fraction of
-// a degree. The copies kept are bounded in memory; the least recently drawn go first.
+// a degree. A big picture that turns from frame to frame (a wobble) is drawn directly instead:
+// each of its angles would be drawn once only. The copies kept are bounded in memory; the least
+// recently drawn go first.
 //
 // A texture is known by its address: `clear()` whenever the pictures it was made from change.
 class TurnCache {
@@ -47,6 +49,12 @@ class TurnCache {
 
     SDL_Renderer* renderer_;
     std::map<Key, Turned> turned_;
+    struct LastTurn {
+        int step = 0;
+        std::uint64_t frame = 0;
+    };
+    // Of big pictures, by texture, part and size.
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, LastTurn> lastTurn_;
     size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
 };
