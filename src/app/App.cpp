@@ -153,7 +153,8 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                                           {"medianFrameMs", s.medianFrameMs},
                                           {"p99FrameMs", s.p99FrameMs},
                                           {"worstFrameMs", s.worstFrameMs},
-                                          {"medianPresentMs", s.medianPresentMs}};
+                                          {"medianPresentMs", s.medianPresentMs},
+                                          {"firstFrameMs", s.firstFrameMs}};
         auto& scenes = figures["scenes"] = nlohmann::ordered_json::array();
         for (const auto& [scene, f] : s.scenes)
             scenes.push_back({{"name", scene},

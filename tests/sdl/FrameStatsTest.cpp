@@ -21,6 +21,7 @@ TEST(FrameStats, NearestRankQuantiles) {
 
 TEST(FrameStats, KeepsEachSceneApartInTheOrderShown) {
     FrameStats stats;
+    stats.add("Splash", 500, 400);  // start-up: kept apart
     stats.add("Splash", 10, 1);
     stats.add("Splash", 30, 3);
     stats.add("MainMenu", 5, 2);
@@ -38,4 +39,5 @@ TEST(FrameStats, KeepsEachSceneApartInTheOrderShown) {
     EXPECT_EQ(all.frames, 4);
     EXPECT_EQ(all.worstMs, 30);
     EXPECT_EQ(all.medianMs, 10);
+    EXPECT_EQ(stats.firstFrameMs(), 500);
 }

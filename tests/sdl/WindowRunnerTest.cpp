@@ -79,7 +79,8 @@ TEST_F(WindowLoop, PresentsFramesAndFitsTheCameraToTheWindow) {
     EXPECT_GE(stats.p99FrameMs, stats.medianFrameMs);
     ASSERT_EQ(stats.scenes.size(), 1u);
     EXPECT_EQ(stats.scenes[0].scene, "Table");
-    EXPECT_EQ(stats.scenes[0].figures.frames, 3);
+    EXPECT_EQ(stats.scenes[0].figures.frames, 2) << "the first frame is start-up's";
+    EXPECT_GT(stats.firstFrameMs, 0);
     auto [w, h] = window->outputSize();
     EXPECT_EQ(game->engine().camera().screenWidth(), w);
     EXPECT_EQ(game->engine().camera().screenHeight(), h);

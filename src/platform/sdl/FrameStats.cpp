@@ -6,6 +6,11 @@
 namespace cake {
 
 void FrameStats::add(const std::string& scene, float frameMs, float presentMs) {
+    if (!seenFirst_) {
+        seenFirst_ = true;
+        first_ = frameMs;
+        return;
+    }
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const Times& t) { return t.scene == scene; });
     if (it == scenes_.end()) it = scenes_.insert(scenes_.end(), Times{scene, {}, {}});

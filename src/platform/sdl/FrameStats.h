@@ -7,7 +7,8 @@ namespace cake {
 
 // Frame times of a run in a window, kept per scene. A frame is what the player waits for: from
 // the end of the pause before it to the moment its picture has been handed to the screen,
-// presenting included (a GL driver does most of its drawing there).
+// presenting included (a GL driver does most of its drawing there). The run's very first frame
+// is start-up (the driver sets itself up in it) and is kept apart.
 class FrameStats {
   public:
     struct Summary {
@@ -21,6 +22,7 @@ class FrameStats {
     };
 
     void add(const std::string& scene, float frameMs, float presentMs);
+    double firstFrameMs() const { return first_; }
 
     Summary overall() const;
     // In the order the scenes were first shown; a scene shown twice keeps one entry.
@@ -37,6 +39,8 @@ class FrameStats {
     };
     static Summary summarise(const std::vector<float>& frame, const std::vector<float>& present);
     std::vector<Times> scenes_;
+    bool seenFirst_ = false;
+    double first_ = 0;
 };
 
 }  // namespace cake

@@ -22,12 +22,14 @@ bool TurnCache::draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h
     Key key{texture, src.x, src.y, src.w,           src.h, iw,
             ih,      steps, step,  ox * 65536 + oy, flipX, flipY};
     auto it = turned_.find(key);
-    if (!small) {
-        LastTurn& last = lastTurn_[{texture, src.x, src.y, src.w, src.h, iw, ih}];
-        bool turning = last.frame + 1 >= frame_ && last.step != step;
+    if (!small && it == turned_.end()) {
+        // Missed last frame at another angle too: it is turning. Props set out at many angles
+        // miss only in their first frame; a prop that stops turning misses twice at one angle.
+        LastMiss& last = lastMiss_[{texture, src.x, src.y, src.w, src.h, iw, ih}];
+        bool turning = last.frame + 1 == frame_ && last.step != step;
         last.step = step;
         last.frame = frame_;
-        if (turning && it == turned_.end()) return false;
+        if (turning) return false;
     }
     Turned* t = it != turned_.end()
                     ? &it->second
@@ -136,7 +138,7 @@ void TurnCache::trim() {
 
 void TurnCache::clear() {
     turned_.clear();
-    lastTurn_.clear();
+    lastMiss_.clear();
     bytes_ = 0;
 }
 

@@ -49,12 +49,12 @@ class TurnCache {
 
     SDL_Renderer* renderer_;
     std::map<Key, Turned> turned_;
-    struct LastTurn {
+    struct LastMiss {
         int step = 0;
         std::uint64_t frame = 0;
     };
-    // Of big pictures, by texture, part and size.
-    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, LastTurn> lastTurn_;
+    // Of big pictures, by texture, part and size: the last angle not found among the copies.
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, LastMiss> lastMiss_;
     size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
 };

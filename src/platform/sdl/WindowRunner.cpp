@@ -111,6 +111,7 @@ int WindowRunner::run(const Options& options) {
     stats_.p99FrameMs = all.p99Ms;
     stats_.worstFrameMs = all.worstMs;
     stats_.medianPresentMs = all.medianPresentMs;
+    stats_.firstFrameMs = frames.firstFrameMs();
     stats_.scenes = frames.perScene();
     return status;
 }

@@ -35,6 +35,7 @@ class WindowRunner {
         // paint and present), and of that the time in present alone.
         double medianFrameMs = 0, p99FrameMs = 0, worstFrameMs = 0;
         double medianPresentMs = 0;
+        double firstFrameMs = 0;  // start-up's share of the first frame, kept out of the above
         std::vector<FrameStats::SceneSummary> scenes;
     };
 
