@@ -38,10 +38,15 @@ void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
         copy(texture, blend, tint, src, dst, angle, pivot, flipX, flipY);
         return;
     }
-    if (texture != texture_ || blend != blend_) {
+    bool exact = angle == 0 && !flipX && !flipY && dst.w == static_cast<float>(src.w) &&
+                 dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) &&
+                 dst.y == std::floor(dst.y);
+    SDL_ScaleMode scale = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (texture != texture_ || blend != blend_ || scale != scale_) {
         flush();
         texture_ = texture;
         blend_ = blend;
+        scale_ = scale;
     }
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -82,6 +87,13 @@ void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
 void SpriteBatch::flush() {
     if (vertices_.empty()) return;
     SDL_SetTextureBlendMode(texture_, blend_);
+    SDL_ScaleMode was = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture_, &was) == 0 && was != scale_) {
+        // The renderer applies a texture's sampling at once, to what it has queued as well:
+        // what was drawn the other way goes out first.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(texture_, scale_);
+    }
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++calls_;

@@ -11,6 +11,8 @@ namespace cake {
 // blend mode to the renderer as one list of triangles, so a frame costs what it draws rather than
 // what it calls. On the software renderer an unturned copy still goes as a copy of rows (nothing
 // is faster there), and a turned one is laid down from a turned copy kept for the next frames.
+// On a graphics card a picture laid down at its own size on whole pixels is sampled nearest:
+// the same pixels as smoothing would give there, for a fraction of the work.
 //
 // Anything else that draws, or changes what the renderer draws into or within, must `flush()`
 // first.
@@ -45,6 +47,7 @@ class SpriteBatch {
     long calls_ = 0;
     SDL_Texture* texture_ = nullptr;
     SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale_ = SDL_ScaleModeLinear;
     TurnCache turns_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
