@@ -1,10 +1,5 @@
 #include "game/GameClasses.h"
 
-#include "platform/data/ClassRegistry.h"
-#include "platform/engine/EngineClasses.h"
-#include "shell/BgSoundScript.h"
-#include "shell/SceneSwitch.h"
-#include "shell/loading_screen.h"
 #include "effects/Click_Particle_Script.h"
 #include "effects/HidePanel.h"
 #include "effects/MoveHelperSplash.h"
@@ -19,6 +14,14 @@
 #include "menus/MainMenuButton.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/engine/EngineClasses.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
+#include "shell/BgSoundScript.h"
+#include "shell/SceneSwitch.h"
+#include "shell/loading_screen.h"
 
 namespace cake {
 
@@ -47,6 +50,11 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(LinkIds::classInfo());
     r.add(RateUs::classInfo());
     r.add(RateUSDailouge::classInfo());
+
+    // decorating
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
 }
 
 }  // namespace cake
