@@ -1,5 +1,10 @@
 #include "game/GameClasses.h"
 
+#include "platform/data/ClassRegistry.h"
+#include "platform/engine/EngineClasses.h"
+#include "shell/BgSoundScript.h"
+#include "shell/SceneSwitch.h"
+#include "shell/loading_screen.h"
 #include "effects/Click_Particle_Script.h"
 #include "effects/HidePanel.h"
 #include "effects/MoveHelperSplash.h"
@@ -14,14 +19,9 @@
 #include "menus/MainMenuButton.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/engine/EngineClasses.h"
 #include "scenes/decorating/CakesDrag.h"
 #include "scenes/decorating/DollDrag.h"
 #include "scenes/decorating/SceneFour.h"
-#include "shell/BgSoundScript.h"
-#include "shell/SceneSwitch.h"
-#include "shell/loading_screen.h"
 
 namespace cake {
 
