@@ -26,6 +26,15 @@ const ClassInfo& SceneFour::classInfo() {
     return info;
 }
 
+// The pause button of the cooking scenes' panel opens it this scene's own way.
+void SceneFour::awake() {
+    SceneObject* pause = find("Paused_Menu");
+    ToolkitButton* button = pause ? pause->get<ToolkitButton>() : nullptr;
+    if (!button) return;
+    button->target = object();
+    button->setActionUp("Paused_Fun");
+}
+
 void SceneFour::start() {
     GameManager::Instance(state()).bolCheck = false;
 }

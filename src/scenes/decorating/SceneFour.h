@@ -14,6 +14,7 @@ class SceneFour : public Script {
     ObjectRef dollPanel;
     ObjectRef cakepanel;
 
+    void awake() override;
     void start() override;
     void update() override;
     void DollButton();

@@ -7,6 +7,7 @@
 
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ToolkitButton.h"
 #include "shell/GameManager.h"
 #include "support/TestGame.h"
 
@@ -74,6 +75,17 @@ struct Decorating : ::testing::Test {
         drag(at(item), spot);
     }
     void showCakes() { game->tapObject("CakeTab"); }
+    // Leaves the scene the way a child can: pause, then restart; the new visit's first frame has
+    // run.
+    void restartThroughPause(bool settle = true) {
+        game->tapObject("Paused_Menu");
+        game->seconds(1.2);
+        size_t loads = game->events("scene").size();
+        game->tapObject("P_Restart");
+        while (game->events("scene").size() == loads && game->clock().time < 600) game->frames(1);
+        game->frames(1);
+        if (settle) game->frames(1);
+    }
 
     std::vector<SceneObject*> copies() {
         std::vector<SceneObject*> out;
@@ -318,21 +330,60 @@ TEST_F(Decorating, TheNextButtonComesOnceBothAreOnOncePerVisit) {
 }
 
 TEST_F(Decorating, FlagsLeftFromAnEarlierVisitCountInTheNextOne) {
-    // A doll placed last time: a design alone now brings the next button.
-    open(true, false);
+    // A doll placed, then the scene left through the pause panel's restart: in the next visit a
+    // design alone brings the next button.
+    place("Doll1", {0.0f, 1.0f, 0});
+    restartThroughPause();
+    ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene4", "Scene4"}));
+    EXPECT_TRUE(childNames("DollsCollect").empty());
     EXPECT_FALSE(gm().bolCheck);
-    EXPECT_EQ(count("sound", "EndSound"), 0);
     showCakes();
     place("Design1", {0.0f, -1.0f, 0});
     game->frames(1);
     EXPECT_EQ(count("sound", "EndSound"), 1);
 
-    // Both changed after the reveal last time: the button is there in the first frame.
-    open(true, true);
+    // Both changed after the reveal, then restarted: the button is there in the first frame.
+    game->tapObject("DollTab");
+    place("Doll2", {0.0f, 1.0f, 0});
+    showCakes();
+    place("Design2", {0.0f, -1.0f, 0});
+    ASSERT_TRUE(gm().dollCheck && gm().cakeCheck);
+    size_t loads = game->events("scene").size();
+    restartThroughPause(false);
+    ASSERT_EQ(game->events("scene").size(), loads + 1);
+    int firstFrame = game->events("scene").back()["frame"].get<int>() + 1;
+    auto ends = game->events("sound");
+    ASSERT_EQ(count("sound", "EndSound"), 2);
+    int revealed = -1;
+    for (auto& e : ends)
+        if (e["name"] == "EndSound") revealed = e["frame"].get<int>();
+    EXPECT_EQ(revealed, firstFrame);
     EXPECT_NEAR(at("NextBtn").x, 2.498236f, 1e-5);
-    EXPECT_EQ(count("sound", "EndSound"), 1);
-    EXPECT_EQ(count("particles", "EndParticls"), 1);
-    EXPECT_TRUE(gm().bolCheck);
+}
+
+TEST_F(Decorating, ThePauseButtonOpensThePanelThisScenesWayAndTheStripsStay) {
+    Vec3 strip = at("DollStrip");
+    game->tapObject("Paused_Menu");
+    EXPECT_EQ(lines("Paused Fun Activate"), 1);
+    game->seconds(0.45);
+    EXPECT_EQ(obj("P_Bg").localScale().x, 0.0f);  // the pop waits half a second
+    game->seconds(0.7);
+    EXPECT_NEAR(obj("P_Bg").localScale().x, 1.0f, 1e-3);
+    EXPECT_NEAR(obj("P_Bg").localScale().y, 1.0f, 1e-3);
+    EXPECT_FALSE(obj("Paused_Menu").get<ToolkitButton>()->enabled());
+    EXPECT_TRUE(obj("P_Resume_X").get<ToolkitButton>()->enabled());
+    EXPECT_EQ(obj("Panel").localPosition(), (Vec3{200, -100, 0}));
+    EXPECT_NEAR(at("DollStrip").x, strip.x, 1e-5);
+    EXPECT_NEAR(at("DollStrip").y, strip.y, 1e-5);
+    EXPECT_FALSE(obj("PauseExtra").activeSelf());  // this way of opening shows no ribbon
+
+    game->tapObject("P_Resume_X");
+    game->seconds(0.8);
+    EXPECT_NEAR(obj("P_Bg").localScale().x, 0.0f, 1e-3);
+    // Closed again, the strips are where the child left them and still give out dolls.
+    place("Doll2", {0.0f, 1.0f, 0});
+    EXPECT_EQ(childNames("DollsCollect"), (std::vector<std::string>{"Doll2Pic(Clone)"}));
+    EXPECT_TRUE(game->errorLines().empty());
 }
 
 TEST_F(Decorating, TabsSwitchTheStripsAndTouchNothingElse) {
