@@ -19,6 +19,8 @@
 #include "menus/MainMenuButton.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
 
 namespace cake {
 
@@ -47,6 +49,10 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(LinkIds::classInfo());
     r.add(RateUs::classInfo());
     r.add(RateUSDailouge::classInfo());
+
+    // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
 }
 
 }  // namespace cake
