@@ -22,6 +22,8 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
 
 namespace cake {
 
@@ -53,6 +55,10 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(RateUSDailouge::classInfo());
     r.add(Paused_Menu1::classInfo());
     r.add(Paused_Menu::classInfo());
+
+    // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
 }
 
 }  // namespace cake
