@@ -19,6 +19,8 @@
 #include "menus/MainMenuButton.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -47,6 +49,10 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(LinkIds::classInfo());
     r.add(RateUs::classInfo());
     r.add(RateUSDailouge::classInfo());
+
+    // cooking scenes
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
 }
 
 }  // namespace cake
