@@ -22,6 +22,8 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
 #include "scenes/filling/SceneThree.h"
 #include "scenes/oven/SceneTwo.h"
 
@@ -57,6 +59,8 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(Paused_Menu::classInfo());
 
     // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
     r.add(SceneTwo::classInfo());
     r.add(SceneThree::classInfo());
 }
