@@ -9,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/Drag.h"
+#include "scenes/EdgeFingers.h"
 #include "shell/GameManager.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
@@ -272,41 +273,26 @@ TEST_F(Oven, ABowlOnAnEdgeOfTheOvenStaysOutAndAHairInsideGoesIn) {
         restart();
         ready();
         tapButton();
-        const Camera& camera = game->engine().camera();
-        // The world point the game reads for a finger put at w on this axis.
-        auto felt = [&](float w) {
-            Vec3 f = e.xAxis ? Vec3{w, 0, 0} : Vec3{0, w, 0};
-            Vec2 s = camera.worldToScreen(f);
-            Vec3 back = camera.screenToWorld({s.x, s.y, 0});
-            return e.xAxis ? back.x : back.y;
-        };
         Vec3 bowl = obj("Bowl").position();
-        float from = e.xAxis ? bowl.x : bowl.y;
-        float off = from - felt(from);
-        auto land = [&](float w) { return felt(w) + off; };
-        auto inside = [&](float v) { return e.inward > 0 ? v > e.mark : v < e.mark; };
-        float out = e.mark - off, in = out;
-        for (int i = 0; i < 100 && inside(land(out)); ++i)
-            out = std::nextafter(out, -e.inward * 1e9f);
-        for (int i = 0; i < 100 && !inside(land(in)); ++i) in = std::nextafter(in, e.inward * 1e9f);
-        ASSERT_FALSE(inside(land(out)));
-        ASSERT_TRUE(inside(land(in)));
+        EdgeFingers fingers = edgeFingers(game->engine().camera(), e.xAxis,
+                                          e.xAxis ? bowl.x : bowl.y, e.mark, e.inward);
+        ASSERT_TRUE(fingers.found);
         auto finger = [&](float w) { return e.xAxis ? Vec3{w, e.other, 0} : Vec3{e.other, w, 0}; };
 
         game->down(bowl.x, bowl.y);
         game->frames(1);
-        Vec3 f = finger(out);
+        Vec3 f = finger(fingers.out);
         game->move(f.x, f.y);
         game->frames(2);
         Vec3 p = obj("Bowl").position();
         float v = e.xAxis ? p.x : p.y;
-        ASSERT_EQ(v, land(out));
+        ASSERT_EQ(v, fingers.landOut);
         EXPECT_LT(std::abs(v - e.mark), 1e-5f);
         EXPECT_TRUE(draggable());
         EXPECT_FALSE(button().enabled());
         EXPECT_EQ(button().actionUp(), "ONBtn_Func");
 
-        f = finger(in);
+        f = finger(fingers.in);
         game->move(f.x, f.y);
         game->frames(1);
         EXPECT_FALSE(draggable());
