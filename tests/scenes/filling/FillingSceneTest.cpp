@@ -4,12 +4,15 @@
 #include <functional>
 #include <memory>
 
+#include "game/GameGuides.h"
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/robot/Autoplay.h"
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
+#include "support/RunGame.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -263,4 +266,43 @@ TEST_F(Filling, NothingWaitingOutOfViewShows) {
         for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
         for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
     }
+}
+
+// The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
+// button lit, the prop at rest), never by a clock.
+TEST(FillingRobot, FillsTheCakeAndGoesOnToDecoratingAtAnyFrameRate) {
+    for (double fps : {60.0, 30.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        TestGame game;
+        ASSERT_TRUE(game.begin("Scene3"));
+        Autoplay robot(game.engine(), gameGuides());
+        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
+            robot.beforeFrame();
+            game.engine().step(1.0 / fps);
+        }
+        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene3", "Scene4"}));
+        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
+        std::vector<std::string> said;
+        for (auto& line : game.infoLines())
+            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
+        EXPECT_EQ(said, (std::vector<std::string>{"autoplay: fill the cake with cream",
+                                                  "autoplay: go on to decorating"}));
+    }
+}
+
+// What CI runs: the real binary, headless, the robot at the controls from this scene.
+TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
+    TempDir dir;
+    auto run =
+        runGame({"--headless", "--autoplay", "--scene", "Scene3", "--seconds", "10", "--trace",
+                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> scenes;
+    for (auto& e : readTrace(dir / "t.jsonl")) {
+        if (e["event"] == "scene") scenes.push_back(e["name"]);
+        if (e["event"] == "log") {
+            EXPECT_NE(e["level"], "error") << e.dump();
+        }
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene3", "Scene4"}));
 }
