@@ -1,5 +1,6 @@
 #include "platform/data/SceneBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +39,7 @@ public:
     std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
+        if (j.contains("prefab")) return createFromPrefab(j, where);
         static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
                                                     "scale", "components", "children", "note"};
         for (auto& [k, _] : j.items())
@@ -107,7 +109,7 @@ public:
         if (auto it = names_.find(name); it != names_.end()) return it->second;
         if (fallback)
             if (auto* o = fallback(name)) return o;
-        fail("no object named \"" + name + "\" in this file");
+        raise("no object named \"" + name + "\" in this file");
     }
 
     void checkImage(const std::string& image) override {
@@ -123,13 +125,51 @@ public:
             fail("no sound \"" + sound + "\" (assets/sounds/" + sound + ".sfx, .wav or .ogg)");
     }
 
-    [[noreturn]] void fail(const std::string& message) override { throw SceneFileError(file_, where_, message); }
+    [[noreturn]] void fail(const std::string& message) override { raise(message); }
     [[noreturn]] void failAt(const std::string& where, const std::string& message) {
         where_ = where;
-        fail(message);
+        raise(message);
     }
+    // Not virtual, so every build type can see that a fault never returns.
+    [[noreturn]] void raise(const std::string& message) const { throw SceneFileError(file_, where_, message); }
 
 private:
+    // {"prefab": "PausePanel", "name"?, "active"?, "position"?, "rotation"?, "scale"?}: the one
+    // object of assets/prefabs/PausePanel.json, with those keys given here instead of there. Its
+    // "@Name" references reach the scene's objects as well as its own.
+    std::unique_ptr<SceneObject> createFromPrefab(const json& j, const std::string& where) {
+        static const std::set<std::string> keys = {"prefab", "name",  "active", "position",
+                                                    "rotation", "scale", "note"};
+        for (auto& [k, _] : j.items())
+            if (!keys.count(k)) failAt(where + "/" + k, "unknown key \"" + k + "\" beside \"prefab\"");
+        where_ = where + "/prefab";
+        if (!j["prefab"].is_string()) fail("a prefab is named by a string");
+        auto name = j["prefab"].get<std::string>();
+        if (!AssetPaths::isSafeName(name)) fail("\"" + name + "\" is not a valid prefab name");
+        if (std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
+            fail("prefab \"" + name + "\" contains itself");
+        fs::path file = assets_.root() / "prefabs" / (name + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) fail("no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
+        if (fs::file_size(file, ec) > kMaxSceneFileBytes) fail("prefab \"" + name + "\" is too large");
+        std::ifstream in(file, std::ios::binary);
+        json object;
+        try {
+            object = json::parse(in);
+        } catch (const json::exception& e) {
+            fail("prefab \"" + name + "\" is not valid JSON: " + e.what());
+        }
+        if (!object.is_object()) fail("prefab \"" + name + "\" must hold one object");
+        for (const char* k : {"name", "active", "position", "rotation", "scale"})
+            if (j.contains(k)) object[k] = j[k];
+        // Components keep pointing into their source until the fields are set: keep it alive.
+        prefabs_.push_back(std::make_unique<json>(std::move(object)));
+        prefabStack_.push_back(name);
+        auto built = createObject(*prefabs_.back(), where + "(prefab " + name + ")");
+        prefabStack_.pop_back();
+        return built;
+    }
+
     void addComponent(SceneObject& obj, const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("a component must be a JSON object");
@@ -159,6 +199,8 @@ private:
     std::string where_ = "/";
     std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
     std::vector<PendingComponent> pending_;
+    std::vector<std::unique_ptr<json>> prefabs_;
+    std::vector<std::string> prefabStack_;
 };
 
 std::string lineAndColumn(const std::string& text, std::size_t byte) {

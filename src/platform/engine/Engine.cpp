@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/input/TouchRouter.h"
@@ -19,7 +20,8 @@ Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, 
       catalogue_(std::move(catalogue)),
       builder_(registry, services.assets),
       routines_(clock),
-      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }) {
+      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }),
+      frame_{input_, scene_, camera_, clock_, services.trace, *this} {
     scene_.setObserver(this);
     scene_.setServices(&services_);
     touch_ = std::make_unique<TouchRouter>();
@@ -65,9 +67,10 @@ void Engine::step(double realSeconds) {
     if (failure_) return;
     clock_.advance(realSeconds);
     services_.audio.update();
+    frame_.realSeconds = realSeconds;
     input_.beginFrame();                  // 1. events
-    if (overlay_) overlay_->run(*this);   // 2. touch routing
-    touch_->run(*this);
+    if (overlay_) overlay_->run(frame_);  // 2. touch routing
+    touch_->run(frame_);
     runStarts();                          // 3. starts
     runUpdates();                         // 4. updates
     routines_.step();                     // 5. timers
@@ -216,12 +219,26 @@ void Engine::runTicks(float dt) {
 
 // --- timers and messages ---------------------------------------------------------------------
 
-void Engine::startRoutine(Script& owner, TimedRoutine routine) {
+RoutineHandle Engine::startRoutine(Script& owner, TimedRoutine routine) {
     if (!owner.object().activeInHierarchy() || owner.removed()) {
         reportFault(owner, "routine", "cannot start a routine while the object is inactive");
-        return;
+        return {};
     }
-    routines_.start(owner, std::move(routine));
+    return routines_.start(owner, std::move(routine));
+}
+
+RoutineHandle Engine::startRoutine(Script& owner, std::string_view name) {
+    if (owner.removed()) return {};
+    const ClassInfo& info = owner.classInfo();
+    auto r = info.routines.find(name);
+    if (r == info.routines.end()) {
+        if (!callOn(owner, name, std::nullopt))
+            reportFault(owner, "routine", "no routine \"" + std::string(name) + "\"");
+        return {};
+    }
+    RoutineHandle handle;
+    guarded(owner, name, [&] { handle = startRoutine(owner, r->second.make(owner, std::nullopt)); });
+    return handle;
 }
 
 void Engine::stopRoutines(Script& owner) { routines_.stopAll(owner); }
@@ -246,6 +263,24 @@ bool Engine::callOn(Script& s, std::string_view message, std::optional<int> arg)
         return true;
     }
     return false;
+}
+
+bool Engine::touchStep(SceneObject& object, TouchStep step, const std::function<bool()>& stillTouched) {
+    struct Hook {
+        const char* name;
+        void (Script::*run)();
+    };
+    static constexpr Hook hooks[] = {{"touch-down step", &Script::onTouchDown},
+                                     {"pointer-down step", &Script::onPointerDown},
+                                     {"touch-drag step", &Script::onTouchDrag},
+                                     {"touch-up step", &Script::onTouchUp}};
+    const Hook& hook = hooks[static_cast<int>(step)];
+    for (Script* s : object.getAll<Script>()) {
+        if (!stillTouched()) return false;
+        if (s->removed() || !s->enabled()) continue;
+        guarded(*s, hook.name, [&] { (s->*hook.run)(); });
+    }
+    return stillTouched();
 }
 
 bool Engine::sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) {
@@ -303,8 +338,9 @@ bool Engine::loadNow(int index) {
         services_.log.error(e.what());
         return false;
     }
+    // Only the old scene's objects end here, and their tweens, routines and delayed calls with
+    // them (each object's removal says so); kept objects go on moving across the load.
     scene_.replaceContents(entry->name, index);
-    tweens_.clear();
     compactLists();
     // Templates are never in the scene graph: the old scene's go with it.
     templates_ = std::move(built.templates);
@@ -337,12 +373,56 @@ SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
             services_.log.error(std::string("copy failed: ") + e.what());
         }
     } else {
-        services_.log.error("\"" + original.name() + "\" is not a template; made an empty copy");
+        copy = copyLive(original);
     }
     if (!copy) copy = std::make_unique<SceneObject>(original.name());
     copy->setName(original.name() + "(Clone)");
     copy->setLocalPosition(position);
     return scene_.addRoot(std::move(copy));
+}
+
+namespace {
+
+// The copied tree, built without any component yet, and which object became which.
+std::unique_ptr<SceneObject> copyTree(const SceneObject& from, std::map<const SceneObject*, SceneObject*>& copies) {
+    auto to = std::make_unique<SceneObject>(from.name());
+    to->setActive(from.activeSelf());
+    to->setLocalPosition(from.localPosition());
+    to->setLocalRotation(from.localRotation());
+    to->setLocalScale(from.localScale());
+    copies[&from] = to.get();
+    for (auto& child : from.children())
+        if (!child->destroyed()) to->addChild(copyTree(*child, copies));
+    return to;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> Engine::copyLive(const SceneObject& original) {
+    std::map<const SceneObject*, SceneObject*> copies;
+    auto copy = copyTree(original, copies);
+    ObjectRemap remap = [&copies](SceneObject* o) -> SceneObject* {
+        auto it = copies.find(o);
+        return it != copies.end() ? it->second : o;
+    };
+    // Components are attached before the copy joins the scene, so its creation steps see the
+    // whole copy with every field already pointing where it should.
+    for (auto& [from, to] : copies) {
+        for (auto& c : from->components()) {
+            if (c->removed()) continue;
+            const ClassInfo& info = c->classInfo();
+            if (!info.clone) {
+                services_.log.error("\"" + from->name() + "\": a " + info.name + " cannot be copied; the copy has none");
+                continue;
+            }
+            auto fresh = info.clone(*c);
+            fresh->onCopied();
+            for (auto& [_, field] : info.fields)
+                if (field.remap) field.remap(*fresh, remap);
+            to->addComponent(std::move(fresh), info);
+        }
+    }
+    return copy;
 }
 
 }  // namespace cake
