@@ -24,6 +24,8 @@
 #include "menus/RateUs.h"
 #include "scenes/Drag.h"
 #include "scenes/batter/SceneOne.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -59,6 +61,8 @@ void registerGameClasses(ClassRegistry& r) {
     // cooking scenes
     r.add(Drag::classInfo());
     r.add(SceneOne::classInfo());
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
 }
 
 }  // namespace cake

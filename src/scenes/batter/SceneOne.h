@@ -11,8 +11,8 @@ class SceneOne : public Script {
   public:
     static const ClassInfo& classInfo();
 
-    SceneObject* egg_ylk = nullptr;   // the yolk, shown only while the egg cracks
-    SceneObject* itemsObj = nullptr;  // shown for the ingredients, hidden once mixing starts
+    ObjectRef egg_ylk;   // the yolk, shown only while the egg cracks
+    ObjectRef itemsObj;  // shown for the ingredients, hidden once mixing starts
 
     void start() override;
 
