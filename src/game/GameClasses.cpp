@@ -24,6 +24,9 @@
 #include "menus/RateUs.h"
 #include "scenes/Drag.h"
 #include "scenes/batter/SceneOne.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
 #include "scenes/filling/SceneThree.h"
 #include "scenes/oven/SceneTwo.h"
 
@@ -63,6 +66,9 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(SceneOne::classInfo());
     r.add(SceneTwo::classInfo());
     r.add(SceneThree::classInfo());
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
 }
 
 }  // namespace cake
