@@ -24,6 +24,11 @@
 #include "menus/RateUs.h"
 #include "scenes/Drag.h"
 #include "scenes/batter/SceneOne.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -59,6 +64,11 @@ void registerGameClasses(ClassRegistry& r) {
     // cooking scenes
     r.add(Drag::classInfo());
     r.add(SceneOne::classInfo());
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
 }
 
 }  // namespace cake

@@ -2,6 +2,8 @@
 
 #include "menus/MainMenuGuide.h"
 #include "scenes/batter/BatterGuide.h"
+#include "scenes/filling/FillingGuide.h"
+#include "scenes/oven/OvenGuide.h"
 #include "shell/SplashGuide.h"
 
 namespace cake {
@@ -11,6 +13,8 @@ SceneGuides gameGuides() {
     guides["Splash"] = splashNextTouch;
     guides["MainMenu"] = mainMenuNextTouch;
     guides["Scene1"] = batterNextTouch;
+    guides["Scene2"] = ovenNextTouch;
+    guides["Scene3"] = fillingNextTouch;
     return guides;
 }
 
