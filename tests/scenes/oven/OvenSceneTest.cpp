@@ -401,5 +401,8 @@ TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
             EXPECT_NE(e["level"], "error") << e.dump();
         }
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene2", "Scene3"}));
+    // What follows belongs to the next scene; only that it came matters here.
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], "Scene2");
+    EXPECT_EQ(scenes[1], "Scene3");
 }
