@@ -34,6 +34,7 @@ struct CommandLine {
     std::optional<std::string> fontFile;
     bool check = false;
     bool help = false;
+    bool version = false;
 
     class UsageError : public std::runtime_error {
       public:
@@ -42,6 +43,7 @@ struct CommandLine {
 
     static CommandLine parse(const std::vector<std::string>& args);  // throws UsageError
     static const char* usage();
+    static const char* versionText();  // "cakeday 0.1"
 };
 
 }  // namespace cake
