@@ -13,12 +13,22 @@
 #include "effects/Rotation.h"
 #include "effects/ScaleHelperSplash.h"
 #include "effects/ScaleTo.h"
+#include "effects/ShowPanel.h"
 #include "effects/Toggle_Sprite.h"
 #include "menus/LinkIds.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuButton.h"
+#include "menus/Paused_Menu.h"
+#include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -40,6 +50,7 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(ParicleRendering::classInfo());
     r.add(Toggle_Sprite::classInfo());
     r.add(HidePanel::classInfo());
+    r.add(ShowPanel::classInfo());
 
     // menus
     r.add(MainMenu::classInfo());
@@ -47,6 +58,17 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(LinkIds::classInfo());
     r.add(RateUs::classInfo());
     r.add(RateUSDailouge::classInfo());
+    r.add(Paused_Menu1::classInfo());
+    r.add(Paused_Menu::classInfo());
+
+    // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
 }
 
 }  // namespace cake
