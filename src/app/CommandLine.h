@@ -35,6 +35,7 @@ struct CommandLine {
     bool autoplay = false;
     bool check = false;
     bool help = false;
+    bool version = false;
 
     class UsageError : public std::runtime_error {
       public:
@@ -43,6 +44,7 @@ struct CommandLine {
 
     static CommandLine parse(const std::vector<std::string>& args);  // throws UsageError
     static const char* usage();
+    static const char* versionText();  // "cakeday 0.1"
 };
 
 }  // namespace cake
