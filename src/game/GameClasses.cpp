@@ -22,6 +22,8 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/eating/EatScript2.h"
+#include "scenes/eating/SceneFive.h"
 
 namespace cake {
 
@@ -53,6 +55,10 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(RateUSDailouge::classInfo());
     r.add(Paused_Menu1::classInfo());
     r.add(Paused_Menu::classInfo());
+
+    // eating
+    r.add(SceneFive::classInfo());
+    r.add(EatScript2::classInfo());
 }
 
 }  // namespace cake
