@@ -109,7 +109,7 @@ public:
         if (auto it = names_.find(name); it != names_.end()) return it->second;
         if (fallback)
             if (auto* o = fallback(name)) return o;
-        fail("no object named \"" + name + "\" in this file");
+        raise("no object named \"" + name + "\" in this file");
     }
 
     void checkImage(const std::string& image) override {
@@ -125,11 +125,13 @@ public:
             fail("no sound \"" + sound + "\" (assets/sounds/" + sound + ".sfx, .wav or .ogg)");
     }
 
-    [[noreturn]] void fail(const std::string& message) override { throw SceneFileError(file_, where_, message); }
+    [[noreturn]] void fail(const std::string& message) override { raise(message); }
     [[noreturn]] void failAt(const std::string& where, const std::string& message) {
         where_ = where;
-        fail(message);
+        raise(message);
     }
+    // Not virtual, so every build type can see that a fault never returns.
+    [[noreturn]] void raise(const std::string& message) const { throw SceneFileError(file_, where_, message); }
 
 private:
     // {"prefab": "PausePanel", "name"?, "active"?, "position"?, "rotation"?, "scale"?}: the one

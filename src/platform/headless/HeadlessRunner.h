@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ScheduledShot.h"
 #include "platform/headless/InputScript.h"
 
 namespace cake {
@@ -21,10 +22,7 @@ public:
         double t;
         std::string name;
     };
-    struct Shot {
-        double t;
-        std::string file;
-    };
+    using Shot = ScheduledShot;
     struct Options {
         double seconds = 10;
         std::vector<Probe> probes;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessRunner.h"
+#include "platform/engine/ScheduledShot.h"
 
 namespace cake {
 
@@ -23,7 +23,7 @@ class WindowRunner {
     struct Options {
         std::optional<double> seconds;  // stop at this game time
         std::optional<long> frames;     // stop after this many frames
-        std::vector<HeadlessRunner::Shot> screenshots;
+        std::vector<ScheduledShot> screenshots;
     };
     struct Stats {
         std::string renderer;
