@@ -22,8 +22,12 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
 #include "scenes/eating/EatScript2.h"
 #include "scenes/eating/SceneFive.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -56,7 +60,11 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(Paused_Menu1::classInfo());
     r.add(Paused_Menu::classInfo());
 
-    // eating
+    // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
     r.add(SceneFive::classInfo());
     r.add(EatScript2::classInfo());
 }

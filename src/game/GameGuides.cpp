@@ -1,0 +1,21 @@
+#include "game/GameGuides.h"
+
+#include "menus/MainMenuGuide.h"
+#include "scenes/batter/BatterGuide.h"
+#include "scenes/filling/FillingGuide.h"
+#include "scenes/oven/OvenGuide.h"
+#include "shell/SplashGuide.h"
+
+namespace cake {
+
+SceneGuides gameGuides() {
+    SceneGuides guides;
+    guides["Splash"] = splashNextTouch;
+    guides["MainMenu"] = mainMenuNextTouch;
+    guides["Scene1"] = batterNextTouch;
+    guides["Scene2"] = ovenNextTouch;
+    guides["Scene3"] = fillingNextTouch;
+    return guides;
+}
+
+}  // namespace cake
