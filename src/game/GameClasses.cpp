@@ -24,6 +24,9 @@
 #include "menus/RateUs.h"
 #include "scenes/Drag.h"
 #include "scenes/batter/SceneOne.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
 #include "scenes/eating/EatScript2.h"
 #include "scenes/eating/SceneFive.h"
 #include "scenes/filling/SceneThree.h"
@@ -65,6 +68,9 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(SceneOne::classInfo());
     r.add(SceneTwo::classInfo());
     r.add(SceneThree::classInfo());
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
     r.add(SceneFive::classInfo());
     r.add(EatScript2::classInfo());
 }
