@@ -21,11 +21,10 @@ std::vector<Uint8> pixels(SDL_Surface* s) {
 
 }  // namespace
 
-StageSight::StageSight(TestGame& game) : game_(game) {
-    const Camera& camera = game.engine().camera();
+StageSight::StageSight(TestGame& game, int width, int height) : game_(game) {
+    game.engine().mutableCamera().setScreenSize(width, height);
     std::string error;
-    canvas_ = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), realAssets(),
-                                      game.log(), {}, error);
+    canvas_ = OffscreenCanvas::create(width, height, realAssets(), game.log(), {}, error);
     if (!canvas_) throw std::runtime_error("no canvas: " + error);
 }
 

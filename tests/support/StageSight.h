@@ -16,7 +16,9 @@ namespace cake::test {
 // behind foreground furniture changes nothing.
 class StageSight {
   public:
-    explicit StageSight(TestGame& game);
+    // Looks through a screen of this size (the game's camera is set to it): a wider or narrower
+    // window shows more room round the stage, where only the frame may be seen.
+    StageSight(TestGame& game, int width, int height);
     ~StageSight();
 
     // The frame drawn with and without the object's own picture differs somewhere.

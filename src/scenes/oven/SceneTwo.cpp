@@ -68,7 +68,7 @@ TimedRoutine SceneTwo::Arrive() {
 
 void SceneTwo::ONBtn_Func() {
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
-    require<ToolkitSprite>(require("Oven")).setSprite("oven/oven_open");
+    require<ToolkitSprite>(require("Oven")).setSprite("oven-open");
     require("Indication").setPosition({kParkX, kParkY, 0});
     SceneObject& dragHint = require("Indication2");
     dragHint.setPosition({0.1711418f, -0.8243753f, 0});
@@ -87,7 +87,7 @@ void SceneTwo::OFFBtn_Func() {
     require<SoundSource>(require("BtnSound")).play();
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
     tweens().run(require("Bowl"), TweenRequest::scaleTo(0, 0).time(0.01f).easing(Ease::Spring));
-    require<ToolkitSprite>(require("Oven")).setSprite("oven/oven_close");
+    require<ToolkitSprite>(require("Oven")).setSprite("oven-close");
     require("Indication").setPosition({kParkX, kParkY, 0});
     startRoutine("WaitForOPen");
 }
@@ -99,7 +99,7 @@ TimedRoutine SceneTwo::WaitForOPen() {
     ToolkitButton& button = require<ToolkitButton>(require("ONBtn"));
     button.setEnabled(true);
     button.setActionUp("OpenTheOven");
-    require<ToolkitSprite>(require("Bowl")).setSprite("oven/after_oven");
+    require<ToolkitSprite>(require("Bowl")).setSprite("after-oven");
     require("Indication").setPosition({kHintX, kHintY, 0});
 }
 
@@ -122,7 +122,7 @@ void SceneTwo::OpenTheOven() {
     tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
     tweens().run(bowl, TweenRequest::moveTo(0, -2).time(0.2f).easing(Ease::Spring));
     require("Indication").setPosition({kParkX, kParkY, 0});
-    require<ToolkitSprite>(require("Oven")).setSprite("oven/oven_open");
+    require<ToolkitSprite>(require("Oven")).setSprite("oven-open");
     tweens().run(
         require("NextBtn"),
         TweenRequest::moveTo(2.391333f, -3.086037f).time(0.1f).after(0.3f).easing(Ease::Spring));

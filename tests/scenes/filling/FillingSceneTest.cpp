@@ -239,32 +239,36 @@ TEST_F(Filling, TwoQuickTapsOnNextLoadTheDecoratingOnceHalfASecondAfterTheFirst)
 // The cake and the next button wait below the stage, the bag beyond its left edge, and the bag
 // leaves behind the cupboard. Each moment also has a prop that must show.
 TEST_F(Filling, NothingWaitingOutOfViewShows) {
-    StageSight sight(*game);
-    struct Moment {
-        const char* name;
-        std::function<void()> reach;
-        std::vector<std::string> hidden, shown;
-    };
-    const Moment moments[] = {
-        {"first frame",
-         [&] { game->frames(1); },
-         {"Cake", "CreamBag", "CakeCream", "NextBtn"},
-         {"Background"}},
-        {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
-        {"creaming",
-         [&] { pickUpOverTheCake(), game->seconds(0.8); },
-         {"NextBtn"},
-         {"CreamBag", "CakeCream"}},
-        {"done",
-         [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
-         {"CreamBag"},
-         {"NextBtn", "CakeCream"}},
-    };
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(m.name);
-        m.reach();
-        for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-        for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        restart();
+        StageSight sight(*game, w, h);
+        struct Moment {
+            const char* name;
+            std::function<void()> reach;
+            std::vector<std::string> hidden, shown;
+        };
+        const Moment moments[] = {
+            {"first frame",
+             [&] { game->frames(1); },
+             {"Cake", "CreamBag", "CakeCream", "NextBtn"},
+             {"Background"}},
+            {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
+            {"creaming",
+             [&] { pickUpOverTheCake(), game->seconds(0.8); },
+             {"NextBtn"},
+             {"CreamBag", "CakeCream"}},
+            {"done",
+             [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
+             {"CreamBag"},
+             {"NextBtn", "CakeCream"}},
+        };
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(m.name);
+            m.reach();
+            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
+            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+        }
     }
 }
 

@@ -322,40 +322,44 @@ TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
 // Whatever waits for its turn waits out of the child's sight: below the stage or behind the
 // fridge. Each moment also has a prop that must show, so the look itself is checked.
 TEST_F(Oven, NothingWaitingOutOfViewShows) {
-    StageSight sight(*game);
-    struct Moment {
-        const char* name;
-        std::function<void()> reach;
-        std::vector<std::string> hidden, shown;
-    };
-    const Moment moments[] = {
-        {"first frame",
-         [&] { game->frames(1); },
-         {"Indication", "Indication2", "Bowl", "NextBtn"},
-         {"Oven"}},
-        {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
-        {"oven open",
-         [&] { tapButton(), game->seconds(0.1); },
-         {"Indication", "NextBtn"},
-         {"Indication2"}},
-        {"bowl in",
-         [&] { carryBowlIn(), game->seconds(0.3); },
-         {"Indication2", "NextBtn"},
-         {"Indication", "Bowl"}},
-        {"baking",
-         [&] { tapButton(), game->seconds(1); },
-         {"Indication", "Indication2", "Bowl", "NextBtn"},
-         {"Oven"}},
-        {"done",
-         [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
-         {"Indication", "Indication2"},
-         {"NextBtn", "Bowl"}},
-    };
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(m.name);
-        m.reach();
-        for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-        for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        restart();
+        StageSight sight(*game, w, h);
+        struct Moment {
+            const char* name;
+            std::function<void()> reach;
+            std::vector<std::string> hidden, shown;
+        };
+        const Moment moments[] = {
+            {"first frame",
+             [&] { game->frames(1); },
+             {"Indication", "Indication2", "Bowl", "NextBtn"},
+             {"Oven"}},
+            {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+            {"oven open",
+             [&] { tapButton(), game->seconds(0.1); },
+             {"Indication", "NextBtn"},
+             {"Indication2"}},
+            {"bowl in",
+             [&] { carryBowlIn(), game->seconds(0.3); },
+             {"Indication2", "NextBtn"},
+             {"Indication", "Bowl"}},
+            {"baking",
+             [&] { tapButton(), game->seconds(1); },
+             {"Indication", "Indication2", "Bowl", "NextBtn"},
+             {"Oven"}},
+            {"done",
+             [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
+             {"Indication", "Indication2"},
+             {"NextBtn", "Bowl"}},
+        };
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(m.name);
+            m.reach();
+            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
+            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+        }
     }
 }
 
