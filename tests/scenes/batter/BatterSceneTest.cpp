@@ -413,3 +413,23 @@ TEST_F(Mixing, NextLoadsTheOvenScene05SecondsAfterTheTapOnceForTwoTaps) {
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_NEAR(clicks[0], load["t"].get<double>(), 1e-9);
 }
+
+TEST_F(Batter, RestartingFromThePausePanelMidPourStartsAgainWithTheCornFlour) {
+    game.until(pour("CornFlour") + 2.62);
+    double t0 = pour("Sugar");
+    ASSERT_GT(t0, 0);
+    game.until(t0 + 0.3);  // the sugar is pouring
+    game.tapObject("Paused_Menu");
+    game.seconds(1);
+    game.tapObject("P_Restart");
+    game.seconds(1.5);
+    ASSERT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene1", "Scene1"}));
+    double loaded = game.events("scene")[1]["t"].get<double>();
+    game.until(loaded + kCoverGone);
+    expectAt("CornFlour", kWaitingSpot, "waiting again");
+    EXPECT_TRUE(draggable("CornFlour"));
+    EXPECT_GT(at("Sugar").x, 4.7f);
+    for (auto& layer : kLayers) EXPECT_EQ(scaleOf(layer), 0.0f) << layer;
+    EXPECT_GT(pour("CornFlour"), 0);
+    EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
+}
