@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/Paused_Menu1.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/ui/ToolkitButton.h"
 #include "support/TestGame.h"
@@ -270,4 +271,20 @@ TEST_F(GrownUps, StoreMarksTheRatingAndMoreGamesFollowsHalfASecondLater) {
     EXPECT_EQ(urls, (std::vector<std::string>{
                         "https://store.example.org/store/apps/details?id=org.example.cakeday",
                         "https://example.org/cakeday/more-games"}));
+}
+
+// Each cooking scene carries the panel once: a second copy would open two cards at one tap.
+TEST(PausePanelPlacement, EveryCookingSceneCarriesThePanelOnce) {
+    for (const char* name : {"Scene1", "Scene2", "Scene3", "Scene4", "Scene5"}) {
+        SCOPED_TRACE(name);
+        TestGame game;
+        ASSERT_TRUE(game.begin(name));
+        int buttons = 0, scripts = 0;
+        game.scene().forEachObject([&](SceneObject& o) {
+            buttons += o.name() == "Paused_Menu";
+            scripts += o.get<Paused_Menu1>() != nullptr;
+        });
+        EXPECT_EQ(buttons, 1);
+        EXPECT_EQ(scripts, 1);
+    }
 }
