@@ -10,17 +10,18 @@ namespace cake {
 
 namespace {
 
-// Ten bites from the top of the cake down, each well inside the bite area.
-constexpr std::array<Vec2, 10> kBites = {{{-0.4f, 1.7f},
-                                          {0.6f, 1.3f},
-                                          {-1.3f, 0.9f},
-                                          {1.2f, 0.4f},
-                                          {-0.3f, 0.3f},
-                                          {-1.7f, -0.3f},
-                                          {0.7f, -0.5f},
-                                          {-0.8f, -1.0f},
-                                          {1.3f, -1.3f},
-                                          {-0.1f, -1.6f}}};
+// Ten bites from the top of the cake down, the lower and wider part first touched last; they
+// keep off the doll's face, which a child leaves for the end.
+constexpr std::array<Vec2, 10> kBites = {{{-0.3f, 0.2f},
+                                          {-0.9f, -0.4f},
+                                          {0.3f, -0.4f},
+                                          {-1.2f, -1.1f},
+                                          {-0.3f, -1.0f},
+                                          {0.6f, -1.1f},
+                                          {-1.3f, -1.8f},
+                                          {-0.5f, -1.7f},
+                                          {0.3f, -1.8f},
+                                          {1.0f, -1.7f}}};
 
 // Where the home button comes to rest once the cake is eaten.
 constexpr Vec2 kHomeRest{2.319383f, 2.69949f};
