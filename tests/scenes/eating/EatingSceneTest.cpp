@@ -275,17 +275,44 @@ TEST_F(Eating, RateOpensThisGamesStorePageAndLeavesTheSceneAsItIs) {
     EXPECT_TRUE(loads().empty());
 }
 
-TEST_F(Eating, ThePausePanelCoversTheGreetingWithoutStoppingItAndItsRoutesKeepTheCake) {
+TEST_F(Eating, ThePausePanelCoversTheGreetingWithoutStoppingIt) {
     game->until(entered + 0.2);
     game->tapObject("Paused_Menu");
     game->until(entered + 2.0);
     EXPECT_TRUE(gm().b_isEating);  // the greeting ran on under the panel
     EXPECT_NE(obj("Scene_5").get<EatScript2>(), nullptr);
     EXPECT_NEAR(obj("Text").position().x, 7.578279f, 1e-3);
-    game->tapObject("P_Home");
-    game->seconds(1.1);
-    ASSERT_EQ(loads(), (std::vector<std::string>{"MainMenu"}));
-    EXPECT_EQ(game->scene().find("MainObject"), cake);  // only home and replay take it away
+}
+
+// Restarting the eating scene from a pause panel serves the same cake again. Going home or back
+// from one takes the cake away, as the scene's own home button does: a cake kept past the eating
+// scene would float over the menu and come to the next eating scene beside the new one.
+TEST_F(Eating, PauseRoutesKeepTheCakeOnlyWhereTheEatingSceneComesBack) {
+    struct Case {
+        const char* panelButton;  // on the cooking panel, or on the grown-ups' one behind it
+        bool grownUps;
+        const char* scene;
+        bool cakeStays;
+    };
+    for (Case c :
+         {Case{"P_Restart", false, "Scene5", true}, Case{"GU_Restart", true, "Scene5", true},
+          Case{"P_Home", false, "MainMenu", false}, Case{"GU_Home", true, "MainMenu", false},
+          Case{"GU_Back", true, "Scene4", false}}) {
+        SCOPED_TRACE(c.panelButton);
+        serve();
+        greeted();
+        game->tapObject("Paused_Menu");
+        game->seconds(0.6);
+        if (c.grownUps) game->tapObject("P_GrownUps");
+        game->tapObject(c.panelButton);
+        game->seconds(1.1);
+        ASSERT_EQ(loads(), (std::vector<std::string>{c.scene}));
+        SceneObject* kept = nullptr;
+        game->scene().forEachObject([&](SceneObject& o) {
+            if (o.name() == "MainObject" && game->scene().isKept(o)) kept = &o;
+        });
+        EXPECT_EQ(kept, c.cakeStays ? cake : nullptr);
+    }
 }
 
 // A bite is a hole: where it lies the room behind shows, not the cake; beside it the cake stays.
