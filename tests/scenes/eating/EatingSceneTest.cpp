@@ -138,6 +138,11 @@ TEST_F(Eating, ABiteLeavesAMaskWhereTheFingerWentDownCrunchesAndCounts) {
 
 TEST_F(Eating, OnlyTouchesStrictlyInsideTheBiteAreaBiteButEveryTouchOnTheTableHidesTheCursor) {
     greeted();
+    int heard = 0;  // whoever listens to the bite input hears every touch on the table
+    auto& input = *obj("Scene_5").get<EatScript2>();
+    input.ActionDownEvent.subscribe([&] { ++heard; });
+    int gone = input.ActionDownEvent.subscribe([&] { ADD_FAILURE() << "left, yet called"; });
+    input.ActionDownEvent.unsubscribe(gone);
     struct Case {
         float x, y;
         bool bites;
@@ -160,6 +165,7 @@ TEST_F(Eating, OnlyTouchesStrictlyInsideTheBiteAreaBiteButEveryTouchOnTheTableHi
         EXPECT_TRUE(game->engine().input().cursorVisible());  // back once the finger lifts
     }
     EXPECT_EQ(gm().eatCount, 2);
+    EXPECT_EQ(heard, 6);
 }
 
 TEST_F(Eating, TheEndButtonsSetOffAfterTheTenthBiteEachOnItsOwnDelayAndMoveOnce) {
