@@ -288,3 +288,22 @@ TEST(PausePanelPlacement, EveryCookingSceneCarriesThePanelOnce) {
         EXPECT_EQ(scripts, 1);
     }
 }
+
+// In the real batter scene, the first cooking step: once the loading cover has gone, one step
+// back from the grown-ups' panel is the main menu.
+TEST(PausePanelPlacement, BackFromTheBatterSceneIsTheMainMenu) {
+    TestGame game;
+    ASSERT_TRUE(game.begin("Scene1"));
+    game.frames(1);
+    while (game.scene().find("LoadingCover") && game.clock().time < 10) game.frames(1);
+    ASSERT_EQ(game.scene().find("LoadingCover"), nullptr);
+    game.tapObject("Paused_Menu");
+    game.seconds(0.6);
+    game.tapObject("P_GrownUps");
+    game.tapObject("GU_Back");
+    game.seconds(1.1);
+    auto loads = game.events("scene");
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[1]["name"], "MainMenu");
+    EXPECT_EQ(loads[1]["index"], 1);
+}
