@@ -299,6 +299,11 @@ TEST_F(Decorating, ReleasedOnTheBorderOrOutsideTheCopyFallsAwayAndIsGoneOneSecon
 
 TEST_F(Decorating, TheNextButtonComesOnceBothAreOnOncePerVisit) {
     Vec3 parked = at("NextBtn");
+    // Parked behind the side panel, the button is out of sight and out of reach.
+    game->tap(parked.x, parked.y);
+    game->seconds(0.6);
+    EXPECT_EQ(count("sound", "NxtSound"), 0);
+    EXPECT_EQ(game->scenesLoaded().size(), 1u);
     place("Doll2", {0.0f, 1.5f, 0});
     game->frames(2);
     EXPECT_EQ(at("NextBtn").x, parked.x);
