@@ -10,6 +10,7 @@
 #include "platform/sdl/OffscreenCanvas.h"
 #include "scenes/eating/EatScript2.h"
 #include "shell/GameManager.h"
+#include "support/StageSight.h"
 #include "support/TestGame.h"
 
 using namespace cake;
@@ -346,4 +347,34 @@ TEST_F(Eating, ABiteShowsWhatIsBehindTheCakeWhereItLies) {
     game->tap(bite.x, bite.y);
     EXPECT_EQ(pixel(bite.x, bite.y), roomThere);
     EXPECT_EQ(pixel(beside.x, beside.y), cakeBeside);
+}
+
+// What waits out of view is out of sight on every screen shape, and what comes in is seen.
+TEST_F(Eating, TheParkedButtonsBannerAndBiteTemplateAreOutOfSightOnEveryScreenUntilTheyCome) {
+    struct Screen {
+        int width, height;
+    };
+    const std::vector<std::string> buttons = {"HomeBtn", "RateBtn", "ReplayBtn", "EatAgainPicture"};
+    for (Screen s : {Screen{1280, 720}, Screen{1024, 768}, Screen{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        serve();
+        StageSight sight(*game, s.width, s.height);
+        game->frames(2);
+        for (auto& name : buttons) EXPECT_FALSE(sight.shows(name)) << name;
+        EXPECT_FALSE(sight.shows("BannerPicture"));
+        EXPECT_FALSE(sight.shows("BiteCrumbs"));
+        game->until(entered + 1.0);
+        EXPECT_TRUE(sight.shows("BannerPicture"));
+        greeted();
+        game->seconds(0.3);
+        EXPECT_FALSE(sight.shows("BannerPicture"));
+        eatTen();
+        game->seconds(1.5);
+        for (auto& name : buttons) EXPECT_TRUE(sight.shows(name)) << name;
+    }
+    // The eat-again disc hangs 1.45 below its button's resting point above the stage's top edge,
+    // so all of it, 1.3 across, is inside the stage.
+    float disc = obj("EatAgain").position().y - 1.45f;
+    EXPECT_LT(disc + 0.65f, Camera::kStageHalfHeight);
+    EXPECT_GT(disc - 0.65f, -Camera::kStageHalfHeight);
 }
