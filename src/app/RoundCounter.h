@@ -15,7 +15,7 @@ public:
             if (away_) ++done_;
             away_ = false;
         } else if (buildIndex > kMainMenu) {
-            away_ = true;  // the splash, before the menu, is no round
+            away_ = true;  // a cooking scene; the splash, before the menu, starts no round
         }
     }
     int done() const { return done_; }
