@@ -348,11 +348,16 @@ int runApp(int argc, char** argv) {
     try {
         cl = CommandLine::parse(args);
     } catch (const CommandLine::UsageError& e) {
-        std::cerr << "cakeday: " << e.what() << "\n\n" << CommandLine::usage();
+        // One line that says what is wrong and where the list is; the list itself would bury it.
+        std::cerr << "cakeday: " << e.what() << " (see cakeday --help)\n";
         return kExitUsage;
     }
     if (cl.help) {
         std::cout << CommandLine::usage();
+        return kExitOk;
+    }
+    if (cl.version) {
+        std::cout << CommandLine::versionText() << "\n";
         return kExitOk;
     }
     try {

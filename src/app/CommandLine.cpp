@@ -53,8 +53,11 @@ const char* CommandLine::usage() {
   --font FILE         draw text with this font file instead of the game's own
   --check             check every scene file and exit
   --help              show this help
+  --version           print the game's version and exit
 )";
 }
+
+const char* CommandLine::versionText() { return "cakeday " CAKEDAY_VERSION; }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine c;
@@ -138,6 +141,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.check = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else {
             throw UsageError("unknown option \"" + a + "\"");
         }
