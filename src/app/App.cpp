@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "app/RoundCounter.h"
 #include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
@@ -37,6 +38,16 @@ namespace cake {
 namespace fs = std::filesystem;
 
 namespace {
+
+// One step of the demo robot; with --rounds it closes the game once that many cakes are eaten.
+void playOn(const CommandLine& cl, Engine& engine, Autoplay& robot, RoundCounter& rounds) {
+    rounds.see(engine.scene().buildIndex());
+    if (cl.rounds && rounds.done() >= *cl.rounds) {
+        if (!engine.services().quit.requested()) engine.services().quit.request();
+        return;
+    }
+    robot.beforeFrame();
+}
 
 fs::path defaultSettingsFile() {
     // The user's own data folder, as the platform defines it (on Linux ~/.local/share/...).
@@ -132,9 +143,10 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);
     std::optional<Autoplay> robot;
+    RoundCounter rounds;
     if (cl.autoplay) {
         robot.emplace(engine, gameGuides());
-        runner.beforeFrame = [&] { robot->beforeFrame(); };
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
     }
     WindowRunner::Options options;
     options.seconds = cl.seconds;
@@ -163,7 +175,7 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     HeadlessRunner::Options options;
     // The robot plays a whole round in about two minutes of game time; a headless run of it
     // goes on long enough for that unless told otherwise.
-    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 : 10.0);
+    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 * cl.rounds.value_or(1) : 10.0);
     options.probes = cl.probes;
     options.screenshots = cl.screenshots;
     if (cl.inputFile) {
@@ -182,9 +194,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     }
     HeadlessRunner runner(engine);
     std::optional<Autoplay> robot;
+    RoundCounter rounds;
     if (cl.autoplay) {
         robot.emplace(engine, gameGuides());
-        runner.beforeFrame = [&] { robot->beforeFrame(); };
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
     }
     // The canvas is only made for the first screenshot: a run without pictures needs no fonts.
     std::unique_ptr<OffscreenCanvas> canvas;
