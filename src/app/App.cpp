@@ -18,10 +18,13 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "app/RoundCounter.h"
+#include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/render/Camera.h"
+#include "platform/robot/Autoplay.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/MixdownAudio.h"
 #include "platform/sdl/MixerAudio.h"
@@ -36,6 +39,16 @@ namespace cake {
 namespace fs = std::filesystem;
 
 namespace {
+
+// One step of the demo robot; with --rounds it closes the game once that many cakes are eaten.
+void playOn(const CommandLine& cl, Engine& engine, Autoplay& robot, RoundCounter& rounds) {
+    rounds.see(engine.scene().buildIndex());
+    if (cl.rounds && rounds.done() >= *cl.rounds) {
+        if (!engine.services().quit.requested()) engine.services().quit.request();
+        return;
+    }
+    robot.beforeFrame();
+}
 
 fs::path defaultSettingsFile() {
     // The user's own data folder, as the platform defines it (on Linux ~/.local/share/...).
@@ -135,6 +148,12 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);
+    std::optional<Autoplay> robot;
+    RoundCounter rounds;
+    if (cl.autoplay) {
+        robot.emplace(engine, gameGuides());
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
+    }
     WindowRunner::Options options;
     options.seconds = cl.seconds;
     options.frames = cl.frames;
@@ -172,7 +191,9 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
 int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log,
                 MixdownAudio* mixdown) {
     HeadlessRunner::Options options;
-    options.seconds = cl.seconds.value_or(10.0);
+    // The robot plays a whole round in about two minutes of game time; a headless run of it
+    // goes on long enough for that unless told otherwise.
+    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 * cl.rounds.value_or(1) : 10.0);
     options.probes = cl.probes;
     options.screenshots = cl.screenshots;
     if (cl.inputFile) {
@@ -190,6 +211,12 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
         return kExitBadGame;
     }
     HeadlessRunner runner(engine);
+    std::optional<Autoplay> robot;
+    RoundCounter rounds;
+    if (cl.autoplay) {
+        robot.emplace(engine, gameGuides());
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
+    }
     // The canvas is only made for the first screenshot: a run without pictures needs no fonts.
     std::unique_ptr<OffscreenCanvas> canvas;
     std::string canvasError;
@@ -339,11 +366,16 @@ int runApp(int argc, char** argv) {
     try {
         cl = CommandLine::parse(args);
     } catch (const CommandLine::UsageError& e) {
-        std::cerr << "cakeday: " << e.what() << "\n\n" << CommandLine::usage();
+        // One line that says what is wrong and where the list is; the list itself would bury it.
+        std::cerr << "cakeday: " << e.what() << " (see cakeday --help)\n";
         return kExitUsage;
     }
     if (cl.help) {
         std::cout << CommandLine::usage();
+        return kExitOk;
+    }
+    if (cl.version) {
+        std::cout << CommandLine::versionText() << "\n";
         return kExitOk;
     }
     try {

@@ -33,6 +33,8 @@ public:
     explicit HeadlessRunner(Engine& engine) : engine_(engine) {}
     // Draws the current frame into a PNG; set by a front end that can render offscreen.
     std::function<bool(const std::string& file)> renderTo;
+    // Called before each frame, after the input script's events are in (the demo robot).
+    std::function<void()> beforeFrame;
     // Called after each frame (the offscreen audio writer listens here).
     std::function<void()> afterFrame;
 

@@ -130,9 +130,10 @@ void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
             want(shown, u->image, scale, 0);
         else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
             want(shown, m->image, scale, 0);
-        else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
-            want(shown, t->sprite, scale, 0);
-        else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
+        else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
+            if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
+            for (auto& [name, picture] : t->names) want(later, picture, scale, 0);
+        } else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
             for (auto& clip : a->clips)
                 for (auto& frame : clip.frames) want(later, frame, scale, 0);
         else if (auto e = viewEmitter(*c); e && e->image)

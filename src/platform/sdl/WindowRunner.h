@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ class WindowRunner {
 
     WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
         : engine_(engine), window_(window), stage_(stage) {}
+
+    // Called before each step, after the window's own events are in (the demo robot).
+    std::function<void()> beforeFrame;
 
     // 0 when the game was closed, 2 when it failed, 3 when a screenshot could not be made.
     int run(const Options& options);
