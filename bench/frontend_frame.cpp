@@ -109,13 +109,17 @@ struct GlScreen {
 
 enum class Table { None, Props, TurnedProps, Sparks, SpinningSparks, Panel, OneBite, TenBites };
 
-// The menu's stage cleared, and one kind of thing set out on it.
+// One kind of thing set out on the menu's stage: props and sparks on a cleared stage, so that
+// they are all there is to draw; the bitten panel in front of the menu as it stands, as a cake
+// being eaten stands in front of its kitchen.
 void setTable(Engine& engine, Table table) {
     std::vector<SceneObject*> roots;
     engine.scene().forEachObject([&](SceneObject& o) {
         if (!o.parent()) roots.push_back(&o);
     });
-    for (SceneObject* o : roots) o->setActive(false);
+    bool panel = table == Table::Panel || table == Table::OneBite || table == Table::TenBites;
+    for (SceneObject* o : roots)
+        if (!panel || o->name() == "RatePrompt") o->setActive(false);
     auto sprite = [&](const std::string& name, const char* image, Vec3 at, float turn, int order) {
         auto o = std::make_unique<SceneObject>(name);
         o->setLocalPosition(at);
@@ -156,7 +160,7 @@ void setTable(Engine& engine, Table table) {
         case Table::Panel:
         case Table::OneBite:
         case Table::TenBites: {
-            sprite("Panel", "menu/panel_rate", {0, 0, 0}, 0, 0)
+            sprite("Panel", "menu/panel_rate", {0, 0, 0}, 0, 500)
                 ->get<SpriteRenderer>()
                 ->maskInteraction = MaskInteraction::VisibleOutsideMask;
             int bites = table == Table::TenBites ? 10 : table == Table::OneBite ? 1 : 0;
