@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/PictureRasteriser.h"
+#include "platform/services/Log.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;
@@ -202,4 +204,38 @@ TEST(PictureCache, FolderComesFromTheEnvironment) {
     set("CAKEDAY_CACHE_DIR", own);
     set("XDG_CACHE_HOME", xdg);
     set("HOME", home);
+}
+
+// The next scene's pictures, warmed while this one plays, are ready when it comes: even with
+// their files gone they are there, drawn once, in the background.
+TEST(PictureCache, TheNextScenesPicturesAreReadyWhenItComes) {
+    ArtFolder folder;
+    folder.picture("test/next_red", solidSvg(300, 200, "#FF0000"));
+    folder.picture("test/next_blue", solidSvg(100, 100, "#0000FF"));
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+    ASSERT_TRUE(renderer);
+    MemoryLog log;
+    ImageLibrary images(renderer.get(), assets, log);
+    images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
+    images.setPixelsPerUnit(96);
+    ImageLibrary::Wants next{{"test/next_red", {}}, {"test/next_blue", {}}};
+    images.warm(next);
+    for (int i = 0; i < 1000 && images.warming(); ++i) {
+        images.nextFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_FALSE(images.warming());
+    EXPECT_EQ(entriesIn(dir / "pictures").size(), 2u);
+    fs::remove(folder.root() / "art" / "test" / "next_red.svg");
+    fs::remove(folder.root() / "art" / "test" / "next_blue.svg");
+    images.prepareScene(next, {});
+    const ImageLibrary::Image* red = images.get("test/next_red");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->width, 288);
+    EXPECT_TRUE(red->opaque);
+    EXPECT_TRUE(images.get("test/next_blue"));
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
 }

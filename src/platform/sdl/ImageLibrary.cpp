@@ -28,6 +28,7 @@ ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log
 ImageLibrary::~ImageLibrary() {
     background_.reset();
     warming_.reset();
+    ahead_.clear();
 }
 
 bool ImageLibrary::exists(const std::string& name) const {
@@ -69,6 +70,19 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
     ++generation_;
     for (auto it = images_.begin(); it != images_.end();)
         it = wants_.count(it->first) ? std::next(it) : images_.erase(it);
+    // What was made ahead for this scene, at the size it wants, is taken as it is.
+    for (auto& [name, img] : ahead_) {
+        auto want = wants_.find(name);
+        auto warmed = warmingWants_.find(name);
+        if (want == wants_.end() || warmed == warmingWants_.end() || images_.count(name) ||
+            want->second.scale != warmed->second.scale ||
+            want->second.across != warmed->second.across)
+            continue;
+        img.lastUsed = frame_;
+        images_[name] = std::move(img);
+    }
+    ahead_.clear();
+    aheadBytes_ = 0;
     std::vector<std::string> first, second;
     for (auto& [n, _] : now)
         if (!images_.count(n) && !failed_.count(n)) first.push_back(n);
@@ -85,11 +99,20 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
 
 void ImageLibrary::warm(const Wants& wants) {
     warming_.reset();
+    warmingNames_.clear();
+    ahead_.clear();
+    aheadBytes_ = 0;
     if (!cache_) return;
+    warmingWants_ = wants;
     std::vector<PictureRasteriser::Request> requests;
-    for (auto& [name, want] : wants)
-        if (auto file = assets_.image(name); file && file->extension() == ".svg")
+    for (auto& [name, want] : wants) {
+        // Shared with the scene playing now: it is there already.
+        if (images_.count(name)) continue;
+        if (auto file = assets_.image(name); file && file->extension() == ".svg") {
             requests.push_back(request(*file, ppu_, maxSide_, want));
+            warmingNames_.push_back(name);
+        }
+    }
     // One core: the scene playing now keeps the rest.
     if (!requests.empty())
         warming_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_);
@@ -148,9 +171,30 @@ void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground(false);
     if (warming_) {
-        // The pictures are in the cache by now; their pixels are not wanted here.
-        warming_->collect([](size_t, PictureRasteriser::Picture&) {}, false);
-        if (warming_->done()) warming_.reset();
+        // One picture a frame becomes a texture, while there is room: uploading a whole stage's
+        // art at once would be the very hitch this avoids. The rest is in the cache by now.
+        warming_->collect(
+            [this](size_t i, PictureRasteriser::Picture& pic) {
+                size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
+                if (!pic.surface || aheadBytes_ + bytes > kAheadBytes) return;
+                TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+                if (!texture) return;
+                SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+                Image& img = ahead_[warmingNames_[i]];
+                img.texture = std::move(texture);
+                img.width = pic.width;
+                img.height = pic.height;
+                img.worldWidth = pic.worldWidth;
+                img.worldHeight = pic.worldHeight;
+                img.opaque = pic.opaque;
+                aheadBytes_ += bytes;
+            },
+            false, 1);
+        if (warming_->done()) {
+            warming_.reset();
+            warmingNames_.clear();
+        }
     }
 }
 
@@ -167,6 +211,11 @@ void ImageLibrary::setPixelsPerUnit(float ppu) {
 
 void ImageLibrary::reload() {
     finishBackground();
+    // Made for another density, or for a renderer that lost its textures.
+    warming_.reset();
+    warmingNames_.clear();
+    ahead_.clear();
+    aheadBytes_ = 0;
     std::vector<std::string> names;
     for (auto& [name, _] : images_) names.push_back(name);
     ++generation_;

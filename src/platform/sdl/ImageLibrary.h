@@ -78,9 +78,11 @@ class ImageLibrary {
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
     const std::shared_ptr<PictureCache>& cache() const { return cache_; }
     // Draws, on one core in the background, the pictures a scene still to come will want, into
-    // the picture cache only: when that scene arrives they are read, not drawn. Replaces the
-    // warming under way; does nothing without a cache.
+    // the picture cache; the first of them, up to kAheadBytes, also become textures, one a frame,
+    // and wait beside the current scene's. When that scene arrives those are ready and the rest
+    // are read, not drawn. Replaces the warming under way; does nothing without a cache.
     void warm(const Wants& wants);
+    static constexpr size_t kAheadBytes = 24u << 20;
     bool warming() const { return static_cast<bool>(warming_); }
     size_t size() const { return images_.size(); }
     // Changes whenever a texture handed out before may have gone.
@@ -111,6 +113,11 @@ class ImageLibrary {
     Wants wants_;  // of the current scene
     std::shared_ptr<PictureCache> cache_;
     std::unique_ptr<PictureRasteriser::Batch> warming_;
+    std::vector<std::string> warmingNames_;  // by the warming batch's request index
+    Wants warmingWants_;
+    // Textures made ahead for the scene to come, and the pixels they hold.
+    std::map<std::string, Image, std::less<>> ahead_;
+    size_t aheadBytes_ = 0;
 };
 
 }  // namespace cake

@@ -425,10 +425,10 @@ bool PictureRasteriser::Batch::done() const {
     return state_->waiting == 0;
 }
 
-size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait) {
+size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, size_t most) {
     State& s = *state_;
     size_t handed = 0;
-    while (s.waiting > 0) {
+    while (s.waiting > 0 && (wait || handed < most)) {
         size_t i = 0;
         {
             std::unique_lock<std::mutex> hold(s.lock);

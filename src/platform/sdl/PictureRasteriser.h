@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -60,8 +61,9 @@ class PictureRasteriser {
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-        // Hands over the pictures finished so far, or waits for all of them; returns how many.
-        size_t collect(const Delivery& done, bool wait);
+        // Hands over the pictures finished so far (at most `most` of them), or waits for all of
+        // them; returns how many.
+        size_t collect(const Delivery& done, bool wait, size_t most = SIZE_MAX);
         bool done() const;
         const std::vector<Request>& requests() const;
 
