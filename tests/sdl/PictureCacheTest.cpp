@@ -214,7 +214,7 @@ TEST(PictureCache, TheNextScenesPicturesAreReadyWhenItComes) {
     folder.picture("test/next_blue", solidSvg(100, 100, "#0000FF"));
     AssetPaths assets = folder.assets();
     TempDir dir;
-    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888));
     RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
     ASSERT_TRUE(renderer);
     MemoryLog log;

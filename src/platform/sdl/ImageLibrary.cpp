@@ -104,6 +104,10 @@ void ImageLibrary::warm(const Wants& wants) {
     aheadBytes_ = 0;
     if (!cache_) return;
     warmingWants_ = wants;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    aheadRoom_ = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4 *
+                 kAheadScreens;
     std::vector<PictureRasteriser::Request> requests;
     for (auto& [name, want] : wants) {
         // Shared with the scene playing now: it is there already.
@@ -176,7 +180,7 @@ void ImageLibrary::nextFrame() {
         warming_->collect(
             [this](size_t i, PictureRasteriser::Picture& pic) {
                 size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
-                if (!pic.surface || aheadBytes_ + bytes > kAheadBytes) return;
+                if (!pic.surface || aheadBytes_ + bytes > aheadRoom_) return;
                 TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
                 if (!texture) return;
                 SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);

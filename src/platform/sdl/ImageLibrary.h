@@ -78,11 +78,12 @@ class ImageLibrary {
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
     const std::shared_ptr<PictureCache>& cache() const { return cache_; }
     // Draws, on one core in the background, the pictures a scene still to come will want, into
-    // the picture cache; the first of them, up to kAheadBytes, also become textures, one a frame,
-    // and wait beside the current scene's. When that scene arrives those are ready and the rest
-    // are read, not drawn. Replaces the warming under way; does nothing without a cache.
+    // the picture cache; the first of them, up to kAheadScreens screens' worth of pixels, also
+    // become textures, one a frame, and wait beside the current scene's. When that scene arrives
+    // those are ready and the rest are read, not drawn. Replaces the warming under way; does
+    // nothing without a cache.
     void warm(const Wants& wants);
-    static constexpr size_t kAheadBytes = 24u << 20;
+    static constexpr int kAheadScreens = 3;
     bool warming() const { return static_cast<bool>(warming_); }
     size_t size() const { return images_.size(); }
     // Changes whenever a texture handed out before may have gone.
@@ -117,7 +118,7 @@ class ImageLibrary {
     Wants warmingWants_;
     // Textures made ahead for the scene to come, and the pixels they hold.
     std::map<std::string, Image, std::less<>> ahead_;
-    size_t aheadBytes_ = 0;
+    size_t aheadBytes_ = 0, aheadRoom_ = 0;
 };
 
 }  // namespace cake

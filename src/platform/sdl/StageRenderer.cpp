@@ -305,16 +305,17 @@ StageRenderer::Placement StageRenderer::place(const SceneObject& o, float worldW
     return p;
 }
 
-bool StageRenderer::offStage(const Placement& p) const {
+bool StageRenderer::offStage(const Placement& p, const SDL_Rect& area) const {
     float r = 0.5f * std::hypot(p.width, p.height);
-    return p.width <= 0 || p.height <= 0 || p.centre.x + r < stage_.x ||
-           p.centre.x - r > stage_.x + stage_.w || p.centre.y + r < stage_.y ||
-           p.centre.y - r > stage_.y + stage_.h;
+    return p.width <= 0 || p.height <= 0 || p.centre.x + r < area.x ||
+           p.centre.x - r > area.x + area.w || p.centre.y + r < area.y ||
+           p.centre.y - r > area.y + area.h;
 }
 
 void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                                 float fill) {
-    if (offStage(p)) return;
+    // Outside its clip (a strip's item scrolled out of view) a picture would only be cut away.
+    if (offStage(p, clip_)) return;
     SDL_Rect src{0, 0, image.width, image.height};
     SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
     if (fill < 1) {
@@ -537,7 +538,7 @@ void StageRenderer::drawMasks() {
         const ImageLibrary::Image* img = images_.get(m->image);
         if (!img) continue;
         Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
-        if (offStage(p)) continue;
+        if (offStage(p, stage_)) continue;
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
         // Black: a software layer takes its colour from the screen by adding it to this.

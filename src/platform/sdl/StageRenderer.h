@@ -100,7 +100,7 @@ class StageRenderer {
     void drawFrame();
     Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
                     bool flipY) const;
-    bool offStage(const Placement& p) const;
+    bool offStage(const Placement& p, const SDL_Rect& area) const;
 
     SDL_Renderer* renderer_;
     Log& log_;
