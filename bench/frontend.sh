@@ -9,11 +9,13 @@
 #   - peak memory of the game through the splash into the menu at 1280x720;
 #   - what sprites, turned sprites, particles and masks cost to draw (bench/frontend_frame).
 # Runs under Xvfb when there is no display (installs xvfb when run as root, else says how).
-# Usage: bench/frontend.sh [runs] [frames]   (default 9 start-ups, 600 frames a scene)
+#   - the longest frame while the demo robot plays through every scene, changes included;
+# Usage: bench/frontend.sh [runs] [frames] [seconds of play]   (default 9, 600, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-9}"
 frames="${2:-600}"
+play="${3:-60}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${CAKEDAY_BENCH_UNDER_X:-}" ]; then
   if ! command -v xvfb-run >/dev/null; then
@@ -74,6 +76,18 @@ for mode in gl software; do
     # shellcheck disable=SC2046
     "${game[@]}" $(mode_flag $mode) --seconds 8 --nosound --stats "$tmp/run.json" >/dev/null 2>&1
     jq -r --arg m "$mode" --arg s "$start" '"  \($m) \($s) start: worst frame \(.worstFrameMs | . * 100 | round / 100) ms; per scene: " + ([.scenes[] | "\(.name) \(.worstFrameMs | . * 100 | round / 100)"] | join(", "))' "$tmp/run.json"
+  done
+done
+
+echo "== longest frame while the demo robot plays from the splash through the cooking scenes (${play}s, 1920x1080), first start with an empty picture cache, then a second"
+echo "   command: build-bench/cakeday --autoplay --seconds $play --size 1920x1080 --nosound --stats FILE"
+for mode in gl software; do
+  rm -rf "$CAKEDAY_CACHE_DIR"
+  for start in first second; do
+    # shellcheck disable=SC2046
+    "${game[@]}" $(mode_flag $mode) --autoplay --seconds "$play" --size 1920x1080 --nosound \
+      --stats "$tmp/play.json" >/dev/null 2>&1 || { echo "  $mode $start start: the game failed"; continue; }
+    jq -r --arg m "$mode" --arg s "$start" '"  \($m) \($s) start: worst frame \(.worstFrameMs | . * 10 | round / 10) ms (first frame \(.firstFrameMs | round) ms, start-up); per scene: " + ([.scenes[] | "\(.name) \(.worstFrameMs | . * 10 | round / 10)"] | join(", "))' "$tmp/play.json"
   done
 done
 
