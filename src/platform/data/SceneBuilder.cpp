@@ -1,5 +1,6 @@
 #include "platform/data/SceneBuilder.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/FieldReaders.h"
+#include "platform/data/JsonReading.h"
 #include "platform/services/AssetPaths.h"
 
 namespace cake {
@@ -18,6 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxSceneFileBytes = 8 * 1024 * 1024;
+// A scene a child plays has tens of objects; thousands mean a broken or hostile file.
+constexpr int kMostObjects = 5000;
+// How far an object may be stretched: beyond this a picture would cover the screen many times over.
+constexpr float kMostScale = 1000;
 
 struct PendingComponent {
     Component* component;
@@ -38,10 +44,11 @@ public:
     std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
+        if (++objects_ > kMostObjects) fail("more than " + std::to_string(kMostObjects) + " objects in one file");
         static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
                                                     "scale", "components", "children", "note"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) failAt(where + "/" + k, "unknown key \"" + k + "\"");
+            if (!keys.count(k)) failAt(where + "/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             failAt(where + "/name", "every object needs a non-empty \"name\"");
         auto obj = std::make_unique<SceneObject>(j["name"].get<std::string>());
@@ -61,6 +68,8 @@ public:
         if (j.contains("scale")) {
             where_ = where + "/scale";
             Vec3 s = fields::readVec3(j["scale"], *this);
+            if (std::abs(s.x) > kMostScale || std::abs(s.y) > kMostScale || std::abs(s.z) > kMostScale)
+                fail("a scale is at most " + std::to_string(static_cast<int>(kMostScale)) + " each way");
             if (j["scale"].size() == 2) s.z = 1;  // a 2D prop's depth scale stays 1 unless given
             obj->setLocalScale(s);
         }
@@ -86,7 +95,7 @@ public:
                 where_ = p.where + "/" + key;
                 auto it = p.info->fields.find(key);
                 if (it == p.info->fields.end())
-                    fail("\"" + p.info->name + "\" has no field \"" + key + "\"" + knownFields(*p.info));
+                    fail("\"" + p.info->name + "\" has no field \"" + excerpt(key) + "\"" + knownFields(*p.info));
                 it->second.set(*p.component, value, *this);
             }
         }
@@ -100,23 +109,23 @@ public:
     void addName(SceneObject& o) { names_.emplace(o.name(), &o); }
 
     SceneObject* resolveObject(const json& value) override {
-        if (!value.is_string()) fail("expected an object reference \"@Name\", got " + value.dump());
+        if (!value.is_string()) fail("expected an object reference \"@Name\", got " + excerpt(value));
         auto s = value.get<std::string>();
-        if (s.size() < 2 || s[0] != '@') fail("an object reference is written \"@Name\", got \"" + s + "\"");
+        if (s.size() < 2 || s[0] != '@') fail("an object reference is written \"@Name\", got " + excerpt(value));
         auto name = s.substr(1);
         if (auto it = names_.find(name); it != names_.end()) return it->second;
         if (fallback)
             if (auto* o = fallback(name)) return o;
-        fail("no object named \"" + name + "\" in this file");
+        fail("no object named \"" + excerpt(name) + "\" in this file");
     }
 
     void checkImage(const std::string& image) override {
-        if (!AssetPaths::isSafeName(image)) fail("\"" + image + "\" is not a valid image name");
+        if (!AssetPaths::isSafeName(image)) fail("\"" + excerpt(image) + "\" is not a valid image name");
         if (!assets_.image(image)) fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
     }
 
     void checkSound(const std::string& sound) override {
-        if (!AssetPaths::isSafeName(sound)) fail("\"" + sound + "\" is not a valid sound name");
+        if (!AssetPaths::isSafeName(sound)) fail("\"" + excerpt(sound) + "\" is not a valid sound name");
         std::error_code ec;
         bool recipe = fs::is_regular_file(assets_.root() / "sounds" / (sound + ".sfx"), ec);
         if (!recipe && !assets_.sound(sound))
@@ -136,7 +145,7 @@ private:
         if (!j.contains("type") || !j["type"].is_string()) failAt(where + "/type", "every component needs a \"type\"");
         auto type = j["type"].get<std::string>();
         const ClassInfo* info = registry_.find(type);
-        if (!info) failAt(where + "/type", "unknown component or script \"" + type + "\"");
+        if (!info) failAt(where + "/type", "unknown component or script \"" + excerpt(type) + "\"");
         auto component = info->create();
         Component& ref = obj.addComponent(std::move(component), *info);
         pending_.push_back({&ref, info, &j, where});
@@ -157,22 +166,10 @@ private:
     const AssetPaths& assets_;
     std::string file_;
     std::string where_ = "/";
+    int objects_ = 0;
     std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
     std::vector<PendingComponent> pending_;
 };
-
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 }  // namespace
 
@@ -188,20 +185,15 @@ BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
     return loadText(buf.str(), file.string());
 }
 
-BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const {
+// A value the readers let through but nlohmann still refuses is a fault of the file too, not a crash.
+BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const try {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("; last read"); p != std::string::npos) msg = msg.substr(p + 2);
-        throw SceneFileError(fileLabel, lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1), "invalid JSON: " + msg);
-    }
+    if (auto fault = parseJson(text, doc)) throw SceneFileError(fileLabel, lineAndColumn(text, fault->byte), fault->message);
     Build build(registry_, assets_, fileLabel);
     if (!doc.is_object()) build.failAt("/", "a scene file is a JSON object");
     static const std::set<std::string> keys = {"name", "objects", "templates", "note"};
     for (auto& [k, _] : doc.items())
-        if (!keys.count(k)) build.failAt("/" + k, "unknown key \"" + k + "\"");
+        if (!keys.count(k)) build.failAt("/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
     if (!doc.contains("objects") || !doc["objects"].is_array()) build.failAt("/objects", "expected a list of objects");
 
     BuiltScene out;
@@ -219,6 +211,8 @@ BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fi
     }
     build.setFields();
     return out;
+} catch (const json::exception& e) {
+    throw SceneFileError(fileLabel, "/", excerpt(std::string(e.what()), 160));
 }
 
 std::unique_ptr<SceneObject> SceneBuilder::buildCopy(
