@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite.
+# Builds everything with warnings as errors and runs the whole test suite, then builds it again
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite once more there.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh
+jobs="$(nproc)"
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON -DCAKEDAY_TESTS=ON >/dev/null
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON -DCAKEDAY_TESTS=ON \
+  -DCAKEDAY_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build build-sanitize -j "$jobs"
+# Tests that open a GL window load the system's GL driver, which leaves allocations behind in a
+# library that is already unloaded at exit (no names left to suppress): they run without the leak
+# check; everything else runs with it.
+gl='^WindowLoop\.|/GL( |$)'
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E "$gl"
+ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R "$gl"
 
 # The readers of outside files are fuzzed too: a small clang build with sanitizers, only what
 # the fuzz targets need (and the game itself, so it is known to build with clang as well).
 # Each target runs for CAKEDAY_FUZZ_SECONDS (default 60).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON \
   -DCAKEDAY_TESTS=OFF -DCAKEDAY_FUZZ=ON -DCAKEDAY_FUZZ_SECONDS="${CAKEDAY_FUZZ_SECONDS:-60}" >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_scene_file fuzz_settings_file fuzz_input_script cakeday
-ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$(nproc)"
+cmake --build build-fuzz -j "$jobs" --target fuzz_scene_file fuzz_settings_file fuzz_input_script cakeday
+ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"

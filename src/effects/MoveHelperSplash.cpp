@@ -1,5 +1,7 @@
 #include "effects/MoveHelperSplash.h"
 
+#include "platform/core/SharedState.h"
+
 #include "platform/core/ClassTable.h"
 #include "platform/tween/TweenFields.h"
 
@@ -27,7 +29,7 @@ void MoveHelperSplash::start() {
         PlayTween();
         return;
     }
-    if (playTweenForOnce) {
+    if (state().get<FirstShowing>().playTweenForOnce) {
         tweens().run(object(), request(EndPoint.x, EndPoint.y));
         return;
     }
@@ -38,7 +40,7 @@ void MoveHelperSplash::start() {
 }
 
 void MoveHelperSplash::update() {
-    playTweenForOnce = false;
+    state().get<FirstShowing>().playTweenForOnce = false;
 }
 
 TweenRequest MoveHelperSplash::request(float x, float y) const {

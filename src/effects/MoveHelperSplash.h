@@ -29,7 +29,9 @@ class MoveHelperSplash : public Script {
     bool playOnce = false;
 
     // True from the start of the run until the first per-frame step of any instance.
-    static inline bool playTweenForOnce = true;
+    struct FirstShowing {
+        bool playTweenForOnce = true;
+    };
 
     void start() override;
     void update() override;

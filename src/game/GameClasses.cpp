@@ -13,10 +13,13 @@
 #include "effects/Rotation.h"
 #include "effects/ScaleHelperSplash.h"
 #include "effects/ScaleTo.h"
+#include "effects/ShowPanel.h"
 #include "effects/Toggle_Sprite.h"
 #include "menus/LinkIds.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuButton.h"
+#include "menus/Paused_Menu.h"
+#include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
 
@@ -40,6 +43,7 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(ParicleRendering::classInfo());
     r.add(Toggle_Sprite::classInfo());
     r.add(HidePanel::classInfo());
+    r.add(ShowPanel::classInfo());
 
     // menus
     r.add(MainMenu::classInfo());
@@ -47,6 +51,8 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(LinkIds::classInfo());
     r.add(RateUs::classInfo());
     r.add(RateUSDailouge::classInfo());
+    r.add(Paused_Menu1::classInfo());
+    r.add(Paused_Menu::classInfo());
 }
 
 }  // namespace cake

@@ -1,13 +1,12 @@
 #include "menus/LinkIds.h"
 
 #include "platform/core/ClassTable.h"
+#include "platform/core/SharedState.h"
 #include "platform/services/BuildSettings.h"
 
 namespace cake {
 
-std::string LinkIds::appId;
-std::string LinkIds::PrivacyPolicy;
-std::string LinkIds::moreGames;
+LinkIds::Ids& LinkIds::ids(SharedState& state) { return state.get<Ids>(); }
 
 const ClassInfo& LinkIds::classInfo() {
     static const ClassInfo info = ClassTable<LinkIds>("LinkIds")
@@ -18,9 +17,10 @@ const ClassInfo& LinkIds::classInfo() {
 }
 
 void LinkIds::awake() {
-    PrivacyPolicy = myprivacypolicy.empty() ? build().privacyPolicy : myprivacypolicy;
-    appId = build().appDetailsAddress();
-    moreGames = moreGamesPlayStore.empty() ? build().moreGames : moreGamesPlayStore;
+    Ids& links = ids(state());
+    links.PrivacyPolicy = myprivacypolicy.empty() ? build().privacyPolicy : myprivacypolicy;
+    links.appId = build().appDetailsAddress();
+    links.moreGames = moreGamesPlayStore.empty() ? build().moreGames : moreGamesPlayStore;
 }
 
 }  // namespace cake

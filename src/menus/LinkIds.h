@@ -16,9 +16,13 @@ public:
     std::string myprivacypolicy;
     std::string moreGamesPlayStore;
 
-    static std::string appId;
-    static std::string PrivacyPolicy;
-    static std::string moreGames;
+    // The addresses, for the rest of the run: `LinkIds::ids(state()).appId`.
+    struct Ids {
+        std::string appId;
+        std::string PrivacyPolicy;
+        std::string moreGames;
+    };
+    static Ids& ids(SharedState& state);
 
     void awake() override;
 };

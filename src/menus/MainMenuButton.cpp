@@ -101,7 +101,7 @@ void MainMenuButton::DisableAllButtons() { setButtons(false); }
 void MainMenuButton::EnableAllButons() { setButtons(true); }
 
 void MainMenuButton::setButtons(bool enabled) {
-    for (SceneObject* b : Buttons) {
+    for (const ObjectRef& b : Buttons) {
         SceneObject& button = require(b, "Buttons");
         if (auto* c = button.get<BoxCollider2D>()) c->setEnabled(enabled);
         if (auto* u = button.get<UiButton>()) u->setInteractable(enabled);
@@ -112,7 +112,7 @@ void MainMenuButton::setButtons(bool enabled) {
 
 void MainMenuButton::ExitApplication() { quit(); }
 
-void MainMenuButton::PrivacyPolicy() { links().open(LinkIds::PrivacyPolicy); }
+void MainMenuButton::PrivacyPolicy() { links().open(LinkIds::ids(state()).PrivacyPolicy); }
 
 // The panel stays open: the parent may come back to it from the store.
 void MainMenuButton::GoingToStore() {
@@ -120,7 +120,7 @@ void MainMenuButton::GoingToStore() {
     links().open(build().appDetailsAddress());
 }
 
-void MainMenuButton::MoreGames() { links().open(LinkIds::moreGames); }
+void MainMenuButton::MoreGames() { links().open(LinkIds::ids(state()).moreGames); }
 
 void MainMenuButton::showSoundState(bool on) {
     require<SpriteRenderer>(require(soundBtn, "soundBtn")).image = on ? soundOn : soundOff;

@@ -13,10 +13,10 @@ class MainMenuButton : public Script {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* ExistPanel = nullptr;  // the exit panel
-    SceneObject* RateUs = nullptr;      // the rate panel
-    SceneObject* soundBtn = nullptr;
-    std::vector<SceneObject*> Buttons;  // made untouchable while a panel is open
+    ObjectRef ExistPanel;  // the exit panel
+    ObjectRef RateUs;      // the rate panel
+    ObjectRef soundBtn;
+    std::vector<ObjectRef> Buttons;  // made untouchable while a panel is open
     std::string soundOn;                // pictures of the sound button
     std::string soundOff;
 

@@ -10,8 +10,8 @@ class RateUSDailouge : public Script {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* CallOut = nullptr;
-    SceneObject* aSrc = nullptr;  // the object whose sound plays when the call-out shows
+    ObjectRef CallOut;
+    ObjectRef aSrc;  // the object whose sound plays when the call-out shows
 
     void awake() override;
     void ShowCallOut();

@@ -4,13 +4,12 @@
 
 #include "menus/LinkIds.h"
 #include "platform/core/ClassTable.h"
+#include "platform/core/SharedState.h"
 #include "platform/services/Links.h"
 #include "platform/services/Log.h"
 #include "platform/services/StoredSettings.h"
 
 namespace cake {
-
-std::int32_t RateUs::counter = 1;
 
 const ClassInfo& RateUs::classInfo() {
     static const ClassInfo info = ClassTable<RateUs>("RateUs")
@@ -23,6 +22,7 @@ const ClassInfo& RateUs::classInfo() {
 
 void RateUs::start() {
     if (settings().getInt("RateUs") == 1) return;
+    auto& counter = state().get<Visits>().counter;
     ++counter;
     log().info(std::to_string(counter));
     if (counter % 4 == 0) {
@@ -35,7 +35,7 @@ void RateUs::HideAllPanel() { require(oth, "oth").setActive(false); }
 
 void RateUs::GoingToStore() {
     settings().setInt("RateUs", 1);
-    links().open(LinkIds::appId);
+    links().open(LinkIds::ids(state()).appId);
 }
 
 }  // namespace cake

@@ -12,8 +12,11 @@ class RateUs : public Script {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* oth = nullptr;     // the prompt panel
-    static std::int32_t counter;    // shared by every prompt; 1 when the app starts
+    ObjectRef oth;     // the prompt panel
+    // Shared by every prompt of the run; 1 when the app starts.
+    struct Visits {
+        std::int32_t counter = 1;
+    };
 
     void start() override;
     void HideAllPanel();

@@ -1,14 +1,9 @@
 #include "shell/GameManager.h"
 
+#include "platform/core/SharedState.h"
+
 namespace cake {
 
-std::unique_ptr<GameManager> GameManager::instance_;
-
-GameManager& GameManager::Instance() {
-    if (!instance_) instance_ = std::make_unique<GameManager>();
-    return *instance_;
-}
-
-void GameManager::resetForTests() { instance_.reset(); }
+GameManager& GameManager::Instance(SharedState& state) { return state.get<GameManager>(); }
 
 }  // namespace cake

@@ -20,8 +20,8 @@ public:
     bool show_it = true;
     bool go_next = true;
     bool fill_bar = true;
-    SceneObject* midway_object = nullptr;
-    SceneObject* bar = nullptr;
+    ObjectRef midway_object;
+    ObjectRef bar;
 
     void start() override;
     void update() override;

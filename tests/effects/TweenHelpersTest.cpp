@@ -75,7 +75,6 @@ void expectVec(Vec3 actual, Vec3 expected, float tol = 1e-4f) {
 }  // namespace
 
 TEST(TweenHelpers, FamilyLeftAtItsDefaultsMakesALinearOneSecondAnimationToZero) {
-    MoveHelperSplash::playTweenForOnce = true;
     for (auto& f : kFamily) {
         SCOPED_TRACE(f.script);
         HelperGame h(propWith(f, ""));
@@ -214,32 +213,40 @@ TEST(TweenHelpers, PlayOnceMovePlaysOnTheFirstShowingOnlyAndOtherwiseShowsTheEnd
         {"name": "Prop", "position": [0, 0, 2],
          "components": [{"type": "MoveHelperSplash", "playOnce": true, "EndPoint": [3, 1], "loopType": "loop"}]},
         {"name": "Always", "components": [{"type": "MoveHelperSplash", "EndPoint": [2, 2]}]})";
-    MoveHelperSplash::playTweenForOnce = true;
-    {
-        HelperGame first(scene);
-        ASSERT_TRUE(first.loaded());
-        first.started();
-        EXPECT_FALSE(MoveHelperSplash::playTweenForOnce);  // the first per-frame step ended it
-        first.frames(30);
-        expectVec(first.prop().position(), {1.5f, 0.5f, 2});
-        first.frames(90);
-        expectVec(first.prop().position(), {3, 1, 2}, 0);  // once: its loop is not used
-    }
-    HelperGame later(scene);
-    ASSERT_TRUE(later.loaded());
-    later.started();
-    expectVec(later.prop().position(), {3, 1, 2}, 0);
-    EXPECT_FALSE(later.game().engine().tweens().isRunning(later.prop(), TweenRequest::Kind::Move));
-    later.frames(30);
-    expectVec(later.game().scene().find("Always")->position(), {1, 1, 0});  // the others still play
+    HelperGame h(scene);
+    ASSERT_TRUE(h.loaded());
+    h.started();
+    auto& memory = h.game().engine().state().get<MoveHelperSplash::FirstShowing>();
+    EXPECT_FALSE(memory.playTweenForOnce);  // the first per-frame step ended it
+    h.frames(30);
+    expectVec(h.prop().position(), {1.5f, 0.5f, 2});
+    h.frames(90);
+    expectVec(h.prop().position(), {3, 1, 2}, 0);  // once: its loop is not used
+
+    // The same scene shown again in the same run.
+    ASSERT_TRUE(h.game().engine().requestLoad(0));
+    h.frames(1);
+    h.started();
+    expectVec(h.prop().position(), {3, 1, 2}, 0);
+    EXPECT_FALSE(h.game().engine().tweens().isRunning(h.prop(), TweenRequest::Kind::Move));
+    h.frames(30);
+    expectVec(h.game().scene().find("Always")->position(), {1, 1, 0});  // the others still play
+
+    // A new run starts with a first showing again.
+    HelperGame next(scene);
+    ASSERT_TRUE(next.loaded());
+    next.started();
+    next.frames(30);
+    expectVec(next.prop().position(), {1.5f, 0.5f, 2});
 }
 
 TEST(TweenHelpers, PlayTweenForOnceRoutineMovesThenPinsThePropWhereItIs) {
-    MoveHelperSplash::playTweenForOnce = false;
     HelperGame h(R"({"name": "Prop", "position": [0, 0, 2],
                      "components": [{"type": "MoveHelperSplash", "playOnce": true, "toTransform": "MoveTo",
                                      "EndPoint": [6, 0], "time": 0.5, "loopType": "pingPong"}]})");
     ASSERT_TRUE(h.loaded());
+    // A later showing in the run: the prop does not make its move on its own.
+    h.game().engine().state().get<MoveHelperSplash::FirstShowing>().playTweenForOnce = false;
     h.started();
     SceneObject& prop = h.prop();
     prop.setPosition({0, 0, 2});

@@ -20,7 +20,6 @@ struct Menu : ::testing::Test {
 
     void SetUp() override { open({{"sounds", 1}}); }
     void open(SettingsMap stored) {
-        RateUs::counter = 1;  // a new run of the app
         game = std::make_unique<TestGame>(TestGame::Options{.settings = std::move(stored)});
         ASSERT_TRUE(game->begin("MainMenu"));
         game->frames(1);
@@ -185,7 +184,7 @@ TEST_F(Menu, EveryLinkLeavesWithItsFullAddressOnlyPastTheGate) {
 }
 
 TEST_F(Menu, AnUnfilledLinkOpensNothing) {
-    LinkIds::moreGames.clear();
+    LinkIds::ids(game->engine().state()).moreGames.clear();
     game->engine().sendMessage(obj("MenuScripts"), "MoreGames", std::nullopt);
     game->frames(1);
     EXPECT_FALSE(game->runtime().gate()->open());

@@ -38,8 +38,8 @@ TEST(Splash, WritesSoundOnThenLoadsTheMenuAfterItsTimeKeepingTheMusicOnce) {
 }
 
 TEST(GameManager, StartsWithItsInitialValuesAndOutlivesScenes) {
-    GameManager::resetForTests();
-    auto& gm = GameManager::Instance();
+    TestGame game;
+    auto& gm = GameManager::Instance(game.engine().state());
     EXPECT_FALSE(gm.cakeCheck);
     EXPECT_FALSE(gm.dollCheck);
     EXPECT_FALSE(gm.bolCheck);
@@ -48,12 +48,13 @@ TEST(GameManager, StartsWithItsInitialValuesAndOutlivesScenes) {
     EXPECT_EQ(gm.showtim, 0.0f);
     EXPECT_FALSE(gm.b_isEating);
     gm.eatCount = 12;
-    TestGame game;
     game.begin();
     game.seconds(4);  // through a scene change
-    EXPECT_EQ(&GameManager::Instance(), &gm);
-    EXPECT_EQ(GameManager::Instance().eatCount, 12);
-    GameManager::resetForTests();
+    EXPECT_EQ(&GameManager::Instance(game.engine().state()), &gm);
+    EXPECT_EQ(GameManager::Instance(game.engine().state()).eatCount, 12);
+
+    TestGame next;  // a new game starts clean
+    EXPECT_EQ(GameManager::Instance(next.engine().state()).eatCount, 0);
 }
 
 namespace {

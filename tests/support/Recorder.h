@@ -17,7 +17,7 @@ public:
     float delay = 0.5f;         // WaitAndLoad's wait
     bool routineInStart = false;
     bool invokeInStart = false;
-    SceneObject* other = nullptr;
+    ObjectRef other;
 
     void awake() override { note("awake"); }
     void onEnable() override { note("enable"); }

@@ -39,6 +39,8 @@ SceneFolder::SceneFolder(std::vector<std::pair<std::string, std::string>> scenes
     fs::path real = CAKEDAY_ASSET_DIR;
     fs::create_directory_symlink(real / "art", root_ / "art");
     fs::create_directory_symlink(real / "sounds", root_ / "sounds");
+    // Copied, not linked: a test may add prefabs of its own beside the game's.
+    fs::copy(real / "prefabs", root_ / "prefabs", fs::copy_options::recursive);
     fs::copy_file(real / "build.json", root_ / "build.json");
     nlohmann::json catalogue = {{"scenes", nlohmann::json::array()}};
     for (auto& [name, text] : scenes) {

@@ -60,6 +60,8 @@ public:
     const SpriteClip* defaultClipInfo() const;
 
     void onActivated() override;
+    // A copy plays on as the original did, but a completion handler belongs to whoever set it.
+    void onCopied() override { onComplete_ = nullptr; }
     bool ticks() const override { return true; }
     void tick(float dt) override;
 

@@ -27,9 +27,14 @@ public:
     [[noreturn]] virtual void fail(const std::string& message) = 0;
 };
 
+// Where a copy of a live tree sends a reference: to the copy of the object when the object is
+// inside the copied tree, else to the object itself.
+using ObjectRemap = std::function<SceneObject*(SceneObject*)>;
+
 struct FieldInfo {
     std::string kind;  // for messages and docs: "int", "float", "object", "image", ...
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> set;
+    std::function<void(Component&, const ObjectRemap&)> remap;  // object fields only
 };
 
 struct HandlerInfo {
@@ -46,6 +51,8 @@ class ClassInfo {
 public:
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
+    // A new component like the given one, field values and state included, not yet attached.
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::map<std::string, FieldInfo, std::less<>> fields;
     std::map<std::string, HandlerInfo, std::less<>> handlers;
     std::map<std::string, RoutineInfo, std::less<>> routines;

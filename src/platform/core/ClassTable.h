@@ -8,6 +8,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/FieldReaders.h"
+#include "platform/core/ObjectRef.h"
 
 namespace cake {
 
@@ -26,6 +27,10 @@ public:
         info_.name = std::move(name);
         info_.create = [] { return std::unique_ptr<Component>(new T()); };
         info_.isScript = std::is_base_of_v<Script, T>;
+        // A live object is copied with its components as they are now; a class that cannot be
+        // copied says so when a copy is asked for.
+        if constexpr (std::is_copy_constructible_v<T>)
+            info_.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     }
 
     ClassTable& field(const std::string& name, int T::*m) { return add(name, "int", m, fields::readInt); }
@@ -39,11 +44,22 @@ public:
     ClassTable& field(const std::string& name, Vec3 T::*m) { return add(name, "vector", m, fields::readVec3); }
     ClassTable& field(const std::string& name, Vec2 T::*m) { return add(name, "vector2", m, fields::readVec2); }
     ClassTable& field(const std::string& name, Color T::*m) { return add(name, "colour", m, fields::readColor); }
-    ClassTable& field(const std::string& name, SceneObject* T::*m) {
-        return add(name, "object", m, fields::readObject);
+    // Object fields are references that know when their object is gone; a copy of a live object
+    // points its references into the copied tree at the copies.
+    ClassTable& field(const std::string& name, ObjectRef T::*m) {
+        add(name, "object", m, fields::readObject);
+        info_.fields[name].remap = [m](Component& c, const ObjectRemap& to) {
+            auto& ref = static_cast<T&>(c).*m;
+            ref = to(ref.get());
+        };
+        return *this;
     }
-    ClassTable& field(const std::string& name, std::vector<SceneObject*> T::*m) {
-        return add(name, "object list", m, fields::readObjects);
+    ClassTable& field(const std::string& name, std::vector<ObjectRef> T::*m) {
+        add(name, "object list", m, fields::readObjects);
+        info_.fields[name].remap = [m](Component& c, const ObjectRemap& to) {
+            for (auto& ref : static_cast<T&>(c).*m) ref = to(ref.get());
+        };
+        return *this;
     }
     ClassTable& field(const std::string& name, std::vector<std::string> T::*m) {
         return add(name, "string list", m, fields::readStrings);

@@ -13,7 +13,6 @@ class Component {
 public:
     virtual ~Component() = default;
     Component() = default;
-    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     SceneObject& object() const { return *owner_; }
@@ -33,9 +32,17 @@ public:
     // and are advanced in the simulation stage of the frame.
     virtual bool ticks() const { return false; }
     virtual void tick(float /*dt*/) {}
+    // Called on a fresh copy of a live component before it is attached: drop whatever belongs to
+    // the original alone (a handler another script set, a touch in progress).
+    virtual void onCopied() {}
 
     const ClassInfo& classInfo() const { return *info_; }
     std::string_view typeName() const;
+
+protected:
+    // Copies are made through the class table's clone: the settings and state come along, the
+    // attachment to an object does not.
+    Component(const Component& other) : enabled_(other.enabled_) {}
 
 private:
     friend class SceneObject;

@@ -87,9 +87,9 @@ SceneObject* readObject(const json& v, FieldContext& ctx) {
     return ctx.resolveObject(v);
 }
 
-std::vector<SceneObject*> readObjects(const json& v, FieldContext& ctx) {
+std::vector<ObjectRef> readObjects(const json& v, FieldContext& ctx) {
     if (!v.is_array()) ctx.fail("expected a list of object references");
-    std::vector<SceneObject*> out;
+    std::vector<ObjectRef> out;
     for (auto& item : v) out.push_back(ctx.resolveObject(item));
     return out;
 }

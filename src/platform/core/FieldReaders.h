@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/ClassInfo.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 
 namespace cake::fields {
@@ -19,7 +20,7 @@ Vec3 readVec3(const nlohmann::json& v, FieldContext& ctx);  // [x, y] or [x, y, 
 Vec2 readVec2(const nlohmann::json& v, FieldContext& ctx);
 Color readColor(const nlohmann::json& v, FieldContext& ctx);  // "#rrggbb", "#rrggbbaa" or [r,g,b,a]
 SceneObject* readObject(const nlohmann::json& v, FieldContext& ctx);
-std::vector<SceneObject*> readObjects(const nlohmann::json& v, FieldContext& ctx);
+std::vector<ObjectRef> readObjects(const nlohmann::json& v, FieldContext& ctx);
 std::vector<std::string> readStrings(const nlohmann::json& v, FieldContext& ctx);
 std::string readImage(const nlohmann::json& v, FieldContext& ctx);
 std::vector<std::string> readImages(const nlohmann::json& v, FieldContext& ctx);

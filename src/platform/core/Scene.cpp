@@ -96,7 +96,7 @@ size_t Scene::objectCount() const {
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroyed_) return;
-    object.forEachInTree([](SceneObject& o) { o.destroyed_ = true; });
+    object.forEachInTree([](SceneObject& o) { o.markDestroyed(); });
     pendingDestroy_.push_back(&object);
 }
 
@@ -165,7 +165,7 @@ void Scene::flushDestroyed() {
 void Scene::replaceContents(std::string name, int buildIndex) {
     flushDestroyed();  // anything already doomed goes first, kept or not
     for (auto& r : roots_) {
-        r->forEachInTree([](SceneObject& o) { o.destroyed_ = true; });
+        r->forEachInTree([](SceneObject& o) { o.markDestroyed(); });
         notifyTreeRemoving(*r);
     }
     std::erase_if(pendingComponentPurge_, [&](SceneObject* o) { return o->destroyed_; });

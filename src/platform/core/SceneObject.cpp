@@ -7,8 +7,19 @@
 
 namespace cake {
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
-SceneObject::~SceneObject() = default;
+SceneObject::SceneObject(std::string name)
+    : name_(std::move(name)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
+SceneObject::~SceneObject() { life_->object = nullptr; }
+
+void SceneObject::markDestroyed() {
+    destroyed_ = true;
+    life_->object = nullptr;
+}
+
+ObjectRef::ObjectRef(SceneObject* object) : life_(object ? object->life() : nullptr) {
+    if (object && object->destroyed()) life_.reset();
+}
+ObjectRef::ObjectRef(SceneObject& object) : ObjectRef(&object) {}
 
 bool SceneObject::activeInHierarchy() const {
     for (auto* o = this; o; o = o->parent_)

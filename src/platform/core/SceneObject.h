@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 
@@ -30,6 +31,8 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
+    // The record that ObjectRefs share; it forgets this object once it is destroyed.
+    const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
@@ -92,6 +95,7 @@ public:
 
 private:
     friend class Scene;
+    void markDestroyed();
     void attachToScene(Scene* scene);
     void notifyActivation(bool active);
     std::unique_ptr<SceneObject> detach();
@@ -107,6 +111,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     bool active_ = true;
     bool destroyed_ = false;
+    std::shared_ptr<ObjectLife> life_;
 };
 
 }  // namespace cake

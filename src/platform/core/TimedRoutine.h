@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace cake {
@@ -14,11 +15,12 @@ namespace cake {
 // runs it synchronously up to its first wait, and resumes it between frames.
 class TimedRoutine {
 public:
-    enum class WaitKind { None, Seconds, Frame };
+    enum class WaitKind { None, Seconds, Frame, Until };
 
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
         double waitSeconds = 0;
+        std::function<bool()> until;
         std::exception_ptr error;
 
         TimedRoutine get_return_object() {
@@ -72,8 +74,21 @@ struct WaitNextFrame {
     void await_resume() const noexcept {}
 };
 
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(TimedRoutine::Handle h) noexcept {
+        h.promise().waitKind = TimedRoutine::WaitKind::Until;
+        h.promise().until = std::move(condition);
+    }
+    void await_resume() const noexcept {}
+};
+
 // Game seconds: scaled by the clock's time scale, counted from the frame the routine waits in.
 inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
 inline WaitNextFrame nextFrame() { return WaitNextFrame{}; }
+// Until the condition holds: asked once a frame in the timer stage, from the next frame on (a
+// wait always yields the frame it began in). A condition that throws ends the routine as a fault.
+inline WaitUntil waitUntil(std::function<bool()> condition) { return WaitUntil{std::move(condition)}; }
 
 }  // namespace cake

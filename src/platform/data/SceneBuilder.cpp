@@ -1,5 +1,6 @@
 #include "platform/data/SceneBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ struct PendingComponent {
 // One build: the names of the file's objects, the components waiting for their fields, and the
 // place in the file that is being read, for messages.
 class Build : public FieldContext {
-public:
+  public:
     Build(const ClassRegistry& registry, const AssetPaths& assets, std::string file)
         : registry_(registry), assets_(assets), file_(std::move(file)) {}
 
@@ -44,11 +45,14 @@ public:
     std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
-        if (++objects_ > kMostObjects) fail("more than " + std::to_string(kMostObjects) + " objects in one file");
+        if (++objects_ > kMostObjects)
+            fail("more than " + std::to_string(kMostObjects) + " objects in one file");
+        if (j.contains("prefab")) return createFromPrefab(j, where);
         static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
-                                                    "scale", "components", "children", "note"};
+                                                   "scale", "components", "children", "note"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) failAt(where + "/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
+            if (!keys.count(k))
+                failAt(where + "/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             failAt(where + "/name", "every object needs a non-empty \"name\"");
         auto obj = std::make_unique<SceneObject>(j["name"].get<std::string>());
@@ -68,8 +72,10 @@ public:
         if (j.contains("scale")) {
             where_ = where + "/scale";
             Vec3 s = fields::readVec3(j["scale"], *this);
-            if (std::abs(s.x) > kMostScale || std::abs(s.y) > kMostScale || std::abs(s.z) > kMostScale)
-                fail("a scale is at most " + std::to_string(static_cast<int>(kMostScale)) + " each way");
+            if (std::abs(s.x) > kMostScale || std::abs(s.y) > kMostScale ||
+                std::abs(s.z) > kMostScale)
+                fail("a scale is at most " + std::to_string(static_cast<int>(kMostScale)) +
+                     " each way");
             if (j["scale"].size() == 2) s.z = 1;  // a 2D prop's depth scale stays 1 unless given
             obj->setLocalScale(s);
         }
@@ -77,7 +83,8 @@ public:
         if (j.contains("components")) {
             const json& list = j["components"];
             if (!list.is_array()) failAt(where + "/components", "expected a list");
-            for (size_t i = 0; i < list.size(); ++i) addComponent(*obj, list[i], where + "/components/" + std::to_string(i));
+            for (size_t i = 0; i < list.size(); ++i)
+                addComponent(*obj, list[i], where + "/components/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const json& list = j["children"];
@@ -95,7 +102,8 @@ public:
                 where_ = p.where + "/" + key;
                 auto it = p.info->fields.find(key);
                 if (it == p.info->fields.end())
-                    fail("\"" + p.info->name + "\" has no field \"" + excerpt(key) + "\"" + knownFields(*p.info));
+                    fail("\"" + p.info->name + "\" has no field \"" + excerpt(key) + "\"" +
+                         knownFields(*p.info));
                 it->second.set(*p.component, value, *this);
             }
         }
@@ -109,40 +117,90 @@ public:
     void addName(SceneObject& o) { names_.emplace(o.name(), &o); }
 
     SceneObject* resolveObject(const json& value) override {
-        if (!value.is_string()) fail("expected an object reference \"@Name\", got " + excerpt(value));
+        if (!value.is_string())
+            fail("expected an object reference \"@Name\", got " + excerpt(value));
         auto s = value.get<std::string>();
-        if (s.size() < 2 || s[0] != '@') fail("an object reference is written \"@Name\", got " + excerpt(value));
+        if (s.size() < 2 || s[0] != '@')
+            fail("an object reference is written \"@Name\", got " + excerpt(value));
         auto name = s.substr(1);
         if (auto it = names_.find(name); it != names_.end()) return it->second;
         if (fallback)
             if (auto* o = fallback(name)) return o;
-        fail("no object named \"" + excerpt(name) + "\" in this file");
+        raise("no object named \"" + excerpt(name) + "\" in this file");
     }
 
     void checkImage(const std::string& image) override {
-        if (!AssetPaths::isSafeName(image)) fail("\"" + excerpt(image) + "\" is not a valid image name");
-        if (!assets_.image(image)) fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
+        if (!AssetPaths::isSafeName(image))
+            fail("\"" + excerpt(image) + "\" is not a valid image name");
+        if (!assets_.image(image))
+            fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
     }
 
     void checkSound(const std::string& sound) override {
-        if (!AssetPaths::isSafeName(sound)) fail("\"" + excerpt(sound) + "\" is not a valid sound name");
+        if (!AssetPaths::isSafeName(sound))
+            fail("\"" + excerpt(sound) + "\" is not a valid sound name");
         std::error_code ec;
         bool recipe = fs::is_regular_file(assets_.root() / "sounds" / (sound + ".sfx"), ec);
         if (!recipe && !assets_.sound(sound))
             fail("no sound \"" + sound + "\" (assets/sounds/" + sound + ".sfx, .wav or .ogg)");
     }
 
-    [[noreturn]] void fail(const std::string& message) override { throw SceneFileError(file_, where_, message); }
+    [[noreturn]] void fail(const std::string& message) override { raise(message); }
     [[noreturn]] void failAt(const std::string& where, const std::string& message) {
         where_ = where;
-        fail(message);
+        raise(message);
+    }
+    // Not virtual, so every build type can see that a fault never returns.
+    [[noreturn]] void raise(const std::string& message) const {
+        throw SceneFileError(file_, where_, message);
     }
 
-private:
+  private:
+    // {"prefab": "PausePanel", "name"?, "active"?, "position"?, "rotation"?, "scale"?}: the one
+    // object of assets/prefabs/PausePanel.json, with those keys given here instead of there. Its
+    // "@Name" references reach the scene's objects as well as its own.
+    std::unique_ptr<SceneObject> createFromPrefab(const json& j, const std::string& where) {
+        static const std::set<std::string> keys = {"prefab",   "name",  "active", "position",
+                                                   "rotation", "scale", "note"};
+        for (auto& [k, _] : j.items())
+            if (!keys.count(k))
+                failAt(where + "/" + excerpt(k),
+                       "unknown key \"" + excerpt(k) + "\" beside \"prefab\"");
+        where_ = where + "/prefab";
+        if (!j["prefab"].is_string()) fail("a prefab is named by a string");
+        auto name = j["prefab"].get<std::string>();
+        if (!AssetPaths::isSafeName(name)) fail("\"" + name + "\" is not a valid prefab name");
+        if (std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
+            fail("prefab \"" + name + "\" contains itself");
+        fs::path file = assets_.root() / "prefabs" / (name + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec))
+            fail("no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
+        if (fs::file_size(file, ec) > kMaxSceneFileBytes)
+            fail("prefab \"" + name + "\" is too large");
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        json object;
+        if (auto fault = parseJson(text.str(), object))
+            fail("prefab \"" + name + "\": " + lineAndColumn(text.str(), fault->byte) + ": " +
+                 fault->message);
+        if (!object.is_object()) fail("prefab \"" + name + "\" must hold one object");
+        for (const char* k : {"name", "active", "position", "rotation", "scale"})
+            if (j.contains(k)) object[k] = j[k];
+        // Components keep pointing into their source until the fields are set: keep it alive.
+        prefabs_.push_back(std::make_unique<json>(std::move(object)));
+        prefabStack_.push_back(name);
+        auto built = createObject(*prefabs_.back(), where + "(prefab " + name + ")");
+        prefabStack_.pop_back();
+        return built;
+    }
+
     void addComponent(SceneObject& obj, const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("a component must be a JSON object");
-        if (!j.contains("type") || !j["type"].is_string()) failAt(where + "/type", "every component needs a \"type\"");
+        if (!j.contains("type") || !j["type"].is_string())
+            failAt(where + "/type", "every component needs a \"type\"");
         auto type = j["type"].get<std::string>();
         const ClassInfo* info = registry_.find(type);
         if (!info) failAt(where + "/type", "unknown component or script \"" + excerpt(type) + "\"");
@@ -169,6 +227,8 @@ private:
     int objects_ = 0;
     std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
     std::vector<PendingComponent> pending_;
+    std::vector<std::unique_ptr<json>> prefabs_;
+    std::vector<std::string> prefabStack_;
 };
 
 }  // namespace
@@ -176,8 +236,10 @@ private:
 BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
     std::error_code ec;
     auto label = file.filename().string();
-    if (!fs::is_regular_file(file, ec)) throw SceneFileError(file.string(), "/", "scene file not found");
-    if (fs::file_size(file, ec) > kMaxSceneFileBytes) throw SceneFileError(file.string(), "/", "scene file too large");
+    if (!fs::is_regular_file(file, ec))
+        throw SceneFileError(file.string(), "/", "scene file not found");
+    if (fs::file_size(file, ec) > kMaxSceneFileBytes)
+        throw SceneFileError(file.string(), "/", "scene file too large");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
     std::ostringstream buf;
@@ -185,16 +247,19 @@ BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
     return loadText(buf.str(), file.string());
 }
 
-// A value the readers let through but nlohmann still refuses is a fault of the file too, not a crash.
+// A value the readers let through but nlohmann still refuses is a fault of the file too, not a
+// crash.
 BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const try {
     json doc;
-    if (auto fault = parseJson(text, doc)) throw SceneFileError(fileLabel, lineAndColumn(text, fault->byte), fault->message);
+    if (auto fault = parseJson(text, doc))
+        throw SceneFileError(fileLabel, lineAndColumn(text, fault->byte), fault->message);
     Build build(registry_, assets_, fileLabel);
     if (!doc.is_object()) build.failAt("/", "a scene file is a JSON object");
     static const std::set<std::string> keys = {"name", "objects", "templates", "note"};
     for (auto& [k, _] : doc.items())
         if (!keys.count(k)) build.failAt("/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
-    if (!doc.contains("objects") || !doc["objects"].is_array()) build.failAt("/objects", "expected a list of objects");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        build.failAt("/objects", "expected a list of objects");
 
     BuiltScene out;
     out.file = fileLabel;
@@ -206,7 +271,8 @@ BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fi
         if (!list.is_array()) build.failAt("/templates", "expected a list of objects");
         for (size_t i = 0; i < list.size(); ++i) {
             std::string where = "/templates/" + std::to_string(i);
-            out.templates.push_back({build.createObject(list[i], where), list[i], fileLabel, where});
+            out.templates.push_back(
+                {build.createObject(list[i], where), list[i], fileLabel, where});
         }
     }
     build.setFields();

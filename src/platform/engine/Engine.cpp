@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/input/TouchRouter.h"
@@ -216,12 +217,26 @@ void Engine::runTicks(float dt) {
 
 // --- timers and messages ---------------------------------------------------------------------
 
-void Engine::startRoutine(Script& owner, TimedRoutine routine) {
+RoutineHandle Engine::startRoutine(Script& owner, TimedRoutine routine) {
     if (!owner.object().activeInHierarchy() || owner.removed()) {
         reportFault(owner, "routine", "cannot start a routine while the object is inactive");
-        return;
+        return {};
     }
-    routines_.start(owner, std::move(routine));
+    return routines_.start(owner, std::move(routine));
+}
+
+RoutineHandle Engine::startRoutine(Script& owner, std::string_view name) {
+    if (owner.removed()) return {};
+    const ClassInfo& info = owner.classInfo();
+    auto r = info.routines.find(name);
+    if (r == info.routines.end()) {
+        if (!callOn(owner, name, std::nullopt))
+            reportFault(owner, "routine", "no routine \"" + std::string(name) + "\"");
+        return {};
+    }
+    RoutineHandle handle;
+    guarded(owner, name, [&] { handle = startRoutine(owner, r->second.make(owner, std::nullopt)); });
+    return handle;
 }
 
 void Engine::stopRoutines(Script& owner) { routines_.stopAll(owner); }
@@ -303,8 +318,9 @@ bool Engine::loadNow(int index) {
         services_.log.error(e.what());
         return false;
     }
+    // Only the old scene's objects end here, and their tweens, routines and delayed calls with
+    // them (each object's removal says so); kept objects go on moving across the load.
     scene_.replaceContents(entry->name, index);
-    tweens_.clear();
     compactLists();
     // Templates are never in the scene graph: the old scene's go with it.
     templates_ = std::move(built.templates);
@@ -337,12 +353,56 @@ SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
             services_.log.error(std::string("copy failed: ") + e.what());
         }
     } else {
-        services_.log.error("\"" + original.name() + "\" is not a template; made an empty copy");
+        copy = copyLive(original);
     }
     if (!copy) copy = std::make_unique<SceneObject>(original.name());
     copy->setName(original.name() + "(Clone)");
     copy->setLocalPosition(position);
     return scene_.addRoot(std::move(copy));
+}
+
+namespace {
+
+// The copied tree, built without any component yet, and which object became which.
+std::unique_ptr<SceneObject> copyTree(const SceneObject& from, std::map<const SceneObject*, SceneObject*>& copies) {
+    auto to = std::make_unique<SceneObject>(from.name());
+    to->setActive(from.activeSelf());
+    to->setLocalPosition(from.localPosition());
+    to->setLocalRotation(from.localRotation());
+    to->setLocalScale(from.localScale());
+    copies[&from] = to.get();
+    for (auto& child : from.children())
+        if (!child->destroyed()) to->addChild(copyTree(*child, copies));
+    return to;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> Engine::copyLive(const SceneObject& original) {
+    std::map<const SceneObject*, SceneObject*> copies;
+    auto copy = copyTree(original, copies);
+    ObjectRemap remap = [&copies](SceneObject* o) -> SceneObject* {
+        auto it = copies.find(o);
+        return it != copies.end() ? it->second : o;
+    };
+    // Components are attached before the copy joins the scene, so its creation steps see the
+    // whole copy with every field already pointing where it should.
+    for (auto& [from, to] : copies) {
+        for (auto& c : from->components()) {
+            if (c->removed()) continue;
+            const ClassInfo& info = c->classInfo();
+            if (!info.clone) {
+                services_.log.error("\"" + from->name() + "\": a " + info.name + " cannot be copied; the copy has none");
+                continue;
+            }
+            auto fresh = info.clone(*c);
+            fresh->onCopied();
+            for (auto& [_, field] : info.fields)
+                if (field.remap) field.remap(*fresh, remap);
+            to->addComponent(std::move(fresh), info);
+        }
+    }
+    return copy;
 }
 
 }  // namespace cake

@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObserver.h"
+#include "platform/core/SharedState.h"
 #include "platform/data/SceneBuilder.h"
 #include "platform/data/SceneCatalogue.h"
 #include "platform/input/Input.h"
@@ -59,6 +60,8 @@ public:
     Services& services() override { return services_; }
     TweenSystem& tweens() override { return tweens_; }
     Input& input() override { return input_; }
+    // The game's shared state; it lives as long as this engine, across every scene load.
+    SharedState& state() override { return state_; }
     const Camera& camera() const override { return camera_; }
     Camera& mutableCamera() { return camera_; }
     const SceneCatalogue& catalogue() const { return catalogue_; }
@@ -75,7 +78,8 @@ public:
     // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
     void setOverlay(FrameStage* stage) { overlay_ = stage; }
 
-    void startRoutine(Script& owner, TimedRoutine routine) override;
+    RoutineHandle startRoutine(Script& owner, TimedRoutine routine) override;
+    RoutineHandle startRoutine(Script& owner, std::string_view name) override;
     void stopRoutines(Script& owner) override;
     void invoke(Script& owner, std::string_view handler, double delaySeconds) override;
     bool sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) override;
@@ -83,6 +87,8 @@ public:
     bool requestLoad(std::string_view sceneName) override;
     bool requestLoad(int buildIndex) override;
     int sceneCount() const override { return catalogue_.size(); }
+    // A copy of a template of the scene file, or of any live object: children, components and
+    // scripts with their current values; references into the copied tree go to the copies.
     SceneObject& instantiate(SceneObject& original, Vec3 position) override;
     void scriptEnabledChanged(Script& script, bool enabled) override;
 
@@ -107,9 +113,11 @@ private:
     bool loadNow(int buildIndex);
     void reportFault(Script& s, const std::string& step, const std::string& message);
     void compactLists();
+    std::unique_ptr<SceneObject> copyLive(const SceneObject& original);
 
     Clock& clock_;
     Services& services_;
+    SharedState state_;
     const ClassRegistry& registry_;
     SceneCatalogue catalogue_;
     SceneBuilder builder_;

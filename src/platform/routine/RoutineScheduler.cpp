@@ -28,15 +28,33 @@ bool RoutineScheduler::resume(Entry& e) {
     return !e.handle.done();
 }
 
-void RoutineScheduler::start(Script& owner, TimedRoutine routine) {
-    if (!routine.valid()) return;
-    Entry e{&owner, routine.release(), 0, 0};
-    if (!resume(e)) {
+RoutineHandle RoutineScheduler::start(Script& owner, TimedRoutine routine) {
+    if (!routine.valid()) return {};
+    Entry e{&owner, routine.release(), std::make_shared<RoutineState>()};
+    RoutineHandle handle(e.state);
+    if (!resume(e) || e.state->stopRequested) {
+        e.state->finished = true;
         e.handle.destroy();
-        return;
+        return handle;
     }
     schedule(e);
     entries_.push_back(e);
+    return handle;
+}
+
+bool RoutineScheduler::ready(Entry& e, bool& failed) {
+    failed = false;
+    if (clock_.frame < e.notBeforeFrame) return false;
+    auto& p = e.handle.promise();
+    if (p.waitKind != TimedRoutine::WaitKind::Until) return clock_.reached(e.resumeAt);
+    Script* owner = e.owner;  // the condition may start routines and move the entries
+    try {
+        return !p.until || p.until();
+    } catch (...) {
+        failed = true;
+        if (onFault_) onFault_(*owner, std::current_exception());
+        return false;
+    }
 }
 
 void RoutineScheduler::step() {
@@ -45,11 +63,18 @@ void RoutineScheduler::step() {
     size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.cancelled || clock_.frame < e.notBeforeFrame || !clock_.reached(e.resumeAt)) continue;
-        Entry copy = e;  // resume may start routines and grow the vector
+        if (!e.cancelled && e.state->stopRequested) e.cancelled = true;
+        if (e.cancelled) continue;
+        bool failed = false;
+        if (!ready(entries_[i], failed)) {
+            if (failed) entries_[i].cancelled = true;
+            continue;
+        }
+        Entry copy = entries_[i];  // resume may start routines and grow the vector
+        copy.handle.promise().until = nullptr;
         bool alive = resume(copy);
         Entry& again = entries_[i];
-        if (again.cancelled || !alive) {
+        if (again.cancelled || !alive || again.state->stopRequested) {
             again.cancelled = true;
             continue;
         }
@@ -64,6 +89,7 @@ void RoutineScheduler::compact() {
     if (resuming_ > 0) return;
     std::erase_if(entries_, [](Entry& e) {
         if (!e.cancelled) return false;
+        e.state->finished = true;
         e.handle.destroy();
         return true;
     });

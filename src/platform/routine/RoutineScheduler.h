@@ -7,6 +7,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/TimedRoutine.h"
+#include "platform/routine/RoutineHandle.h"
 
 namespace cake {
 
@@ -27,7 +28,8 @@ public:
 
     void setFaultHandler(FaultHandler h) { onFault_ = std::move(h); }
 
-    void start(Script& owner, TimedRoutine routine);
+    // Runs the routine to its first wait; the handle stops it later (or says it finished).
+    RoutineHandle start(Script& owner, TimedRoutine routine);
     void stopAll(Script& owner);
     void stopEverything();
     // Resumes every routine whose wait is over.
@@ -38,12 +40,15 @@ private:
     struct Entry {
         Script* owner;
         TimedRoutine::Handle handle;
-        double resumeAt;
-        std::int64_t notBeforeFrame;
+        std::shared_ptr<RoutineState> state;
+        double resumeAt = 0;
+        std::int64_t notBeforeFrame = 0;
         bool cancelled = false;
     };
     // Runs the routine until its next wait; false once it is finished.
     bool resume(Entry& e);
+    // The wait is over (a condition that throws ends the routine: false and `failed`).
+    bool ready(Entry& e, bool& failed);
     void schedule(Entry& e);
     void compact();
 

@@ -1,10 +1,12 @@
 #include "platform/script/Script.h"
 
+#include "platform/anim/SpriteAnimator.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/input/Input.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/services/Quit.h"
 #include "platform/services/Services.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace cake {
 
@@ -23,14 +25,32 @@ SceneObject& Script::require(std::string_view name) const {
     throw MissingObject("no active object \"" + std::string(name) + "\"");
 }
 
-SceneObject& Script::require(SceneObject* field, std::string_view fieldName) const {
-    if (field && !field->destroyed()) return *field;
+SceneObject& Script::require(const ObjectRef& field, std::string_view fieldName) const {
+    if (auto* object = field.get()) return *object;
     throw MissingObject("setting \"" + std::string(fieldName) + "\" is not set");
 }
 
-void Script::startRoutine(TimedRoutine routine) { host_->startRoutine(*this, std::move(routine)); }
+RoutineHandle Script::startRoutine(TimedRoutine routine) { return host_->startRoutine(*this, std::move(routine)); }
 
-void Script::startRoutine(std::string_view name) { host_->callOn(*this, name, std::nullopt); }
+RoutineHandle Script::startRoutine(std::string_view name) { return host_->startRoutine(*this, name); }
+
+WaitUntil Script::tweenEnds(SceneObject& object, TweenKind kind) const {
+    return waitUntil([ref = ObjectRef(object), kind, &tweens = host_->tweens()] {
+        auto* o = ref.get();
+        return !o || !tweens.isBusy(*o, kind);
+    });
+}
+
+WaitUntil Script::animationEnds(SpriteAnimator& animator) const {
+    return waitUntil([ref = ObjectRef(animator.object()), which = &animator] {
+        auto* o = ref.get();
+        if (!o) return true;
+        // Compared, never followed: the animator may have been taken off in the meantime.
+        for (auto* a : o->getAll<SpriteAnimator>())
+            if (a == which) return !a->isPlaying();
+        return true;
+    });
+}
 
 void Script::stopAllRoutines() { host_->stopRoutines(*this); }
 
@@ -55,6 +75,7 @@ const Clock& Script::clock() const { return host_->clock(); }
 float Script::deltaTime() const { return host_->clock().deltaTime; }
 void Script::setTimeScale(float scale) { host_->mutableClock().timeScale = scale; }
 
+SharedState& Script::state() const { return host_->state(); }
 StoredSettings& Script::settings() const { return host_->services().settings; }
 Log& Script::log() const { return host_->services().log; }
 Links& Script::links() const { return host_->services().links; }

@@ -9,9 +9,12 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TimedRoutine.h"
+#include "platform/routine/RoutineHandle.h"
+#include "platform/tween/TweenRequest.h"
 
 namespace cake {
 
@@ -24,6 +27,8 @@ class TweenSystem;
 class Input;
 class Camera;
 class AudioOutput;
+class SharedState;
+class SpriteAnimator;
 struct BuildSettings;
 
 // A prop or setting a step needs is not there. The dispatcher that called the step catches it,
@@ -54,6 +59,11 @@ public:
 
     void setEnabled(bool enabled) override;
 
+    Script() = default;
+    // A copy (of a live object's script) is a new script with the same field values: it is
+    // attached, awoken and started afresh, and owns no routines of the original.
+    Script(const Script& other) : Component(other) {}
+
     // Engine bookkeeping.
     void attachHost(ScriptHost* host) { host_ = host; }
     ScriptHost& host() const { return *host_; }
@@ -66,8 +76,9 @@ protected:
     SceneObject* find(std::string_view name) const;
     // The active object of that name, or the handler stops here.
     SceneObject& require(std::string_view name) const;
-    // A field that must be set in the scene, or the handler stops here.
-    SceneObject& require(SceneObject* field, std::string_view fieldName) const;
+    // A field that must be set in the scene (and whose object still exists), or the handler
+    // stops here.
+    SceneObject& require(const ObjectRef& field, std::string_view fieldName) const;
     // A component the object must have, or the handler stops here.
     template <class T>
     T& require(SceneObject& object) const {
@@ -75,9 +86,14 @@ protected:
         throw MissingObject("\"" + object.name() + "\" has no " + std::string(T::classInfo().name));
     }
 
-    void startRoutine(TimedRoutine routine);
-    void startRoutine(std::string_view name);
+    RoutineHandle startRoutine(TimedRoutine routine);
+    RoutineHandle startRoutine(std::string_view name);
     void stopAllRoutines();
+    // Waits on the game for a routine: `co_await tweenEnds(bowl, TweenKind::Move)` until no tween
+    // of that kind runs or waits on the object (or the object is gone); `co_await
+    // animationEnds(animator)` until its clip has stopped playing (or the animator is gone).
+    WaitUntil tweenEnds(SceneObject& object, TweenKind kind) const;
+    WaitUntil animationEnds(SpriteAnimator& animator) const;
     // DelayedCall: the handler of that name on this script, after a delay of game time.
     void invoke(std::string_view handler, double delaySeconds);
     void sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg = {});
@@ -93,6 +109,8 @@ protected:
     float deltaTime() const;
     void setTimeScale(float scale);
 
+    // The running game's shared state: `GameManager::Instance(state())`.
+    SharedState& state() const;
     StoredSettings& settings() const;
     Log& log() const;
     Links& links() const;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/TimedRoutine.h"
+#include "platform/routine/RoutineHandle.h"
 #include "platform/core/Vec3.h"
 
 namespace cake {
@@ -17,6 +18,7 @@ struct Services;
 class TweenSystem;
 class Input;
 class Camera;
+class SharedState;
 
 // What a script may ask of the engine. The engine implements it; scripts only ever see it
 // through the Script base class.
@@ -31,7 +33,11 @@ public:
     virtual Input& input() = 0;
     virtual const Camera& camera() const = 0;
 
-    virtual void startRoutine(Script& owner, TimedRoutine routine) = 0;
+    virtual SharedState& state() = 0;
+
+    virtual RoutineHandle startRoutine(Script& owner, TimedRoutine routine) = 0;
+    // The routine of that name on the script (a handler of that name is called instead).
+    virtual RoutineHandle startRoutine(Script& owner, std::string_view name) = 0;
     virtual void stopRoutines(Script& owner) = 0;
     virtual void invoke(Script& owner, std::string_view handler, double delaySeconds) = 0;
     // Calls the handler (or starts the routine) of that name on every script of the object that

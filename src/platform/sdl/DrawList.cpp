@@ -81,7 +81,7 @@ void DrawList::add(const Component& c, const SceneObject& o, std::uint32_t order
     } else if (auto* v = dynamic_cast<const ScrollView*>(&c)) {
         if (v->content) {
             ScrollView::Rect r = v->viewRect();
-            views_.push_back({v->content,
+            views_.push_back({v->content.get(),
                               {r.centre.x - r.size.x / 2, r.centre.y - r.size.y / 2},
                               {r.centre.x + r.size.x / 2, r.centre.y + r.size.y / 2}});
         }

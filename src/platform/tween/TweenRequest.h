@@ -82,4 +82,6 @@ struct TweenRequest {
     bool same(const TweenRequest& other) const;
 };
 
+using TweenKind = TweenRequest::Kind;
+
 }  // namespace cake

@@ -206,6 +206,15 @@ bool TweenSystem::isRunning(const SceneObject& target, Kind kind) const {
     return slot != TargetIndex::kNone && slots_[slot].active[kindIndex(kind)] >= 0;
 }
 
+bool TweenSystem::isBusy(const SceneObject& target, Kind kind) const {
+    if (isRunning(target, kind)) return true;
+    std::uint32_t slot = slotOf(&target);
+    if (slot == TargetIndex::kNone || slots_[slot].pending == 0) return false;
+    auto waits = [&](const Pending& p) { return p.target == &target && p.request.kind == kind; };
+    return std::any_of(pending_.begin(), pending_.end(), waits) ||
+           std::any_of(starting_.begin(), starting_.end(), waits);
+}
+
 void TweenSystem::forget(SceneObject& object) {
     for (auto& f : finished_)
         if (f.target == &object) f.target = nullptr;

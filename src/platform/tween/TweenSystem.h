@@ -43,6 +43,8 @@ class TweenSystem {
     // kind on the object; no completion handler runs.
     void stop(SceneObject& target, TweenRequest::Kind kind);
     bool isRunning(const SceneObject& target, TweenRequest::Kind kind) const;
+    // Running, or a delayed request of that kind still waits to start.
+    bool isBusy(const SceneObject& target, TweenRequest::Kind kind) const;
 
     // Advances every tween by dt game seconds, starts the delayed requests that are due, then
     // calls the completion handlers of the requests that ended, in the order they were issued.

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 
 namespace cake {
@@ -21,7 +22,7 @@ class ScrollView : public Component {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* content = nullptr;
+    ObjectRef content;
     bool horizontal = true;
     bool vertical = true;
     Vec2 viewSize{1, 1};
@@ -52,6 +53,11 @@ public:
 
     void setEnabled(bool enabled) override;
     void onDeactivated() override;
+    // A copy shows the same scroll, but the finger that dragged the original is not on it.
+    void onCopied() override {
+        dragging_ = false;
+        velocity_ = {};
+    }
     bool ticks() const override { return true; }
     void tick(float dt) override;
 

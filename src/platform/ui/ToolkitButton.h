@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 namespace cake {
 
@@ -17,7 +18,7 @@ class ToolkitButton : public Component {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* target = nullptr;  // nullptr: the button's own object
+    ObjectRef target;  // unset: the button's own object
     int itemNumber = 0;             // when not 0, ActionUp carries it as its integer argument
 
     const std::string& actionDown() const { return actionDown_; }

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 namespace cake {
 
@@ -16,7 +17,7 @@ class UiButton : public Component {
 public:
     static const ClassInfo& classInfo();
 
-    SceneObject* target = nullptr;  // nullptr: the button's own object
+    ObjectRef target;  // unset: the button's own object
     std::string onClick;
     bool interactable = true;
 

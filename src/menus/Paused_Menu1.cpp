@@ -1,0 +1,64 @@
+#include "menus/Paused_Menu1.h"
+
+#include "platform/core/ClassTable.h"
+#include "platform/services/BuildSettings.h"
+#include "platform/services/Links.h"
+#include "platform/services/Log.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/ToolkitButton.h"
+
+namespace cake {
+
+const ClassInfo& Paused_Menu1::classInfo() {
+    static const ClassInfo info = ClassTable<Paused_Menu1>("Paused_Menu1")
+                                      .field("pause_extra", &Paused_Menu1::pause_extra)
+                                      .handler("Paused_Fun", &Paused_Menu1::Paused_Fun)
+                                      .handler("Resume_Fun", &Paused_Menu1::Resume_Fun)
+                                      .routine("Home_Fun", &Paused_Menu1::Home_Fun)
+                                      .routine("Restart_Fun", &Paused_Menu1::Restart_Fun)
+                                      .handler("more_game", &Paused_Menu1::more_game)
+                                      .looksUp({"P_Bg", "Paused_Menu", "P_Resume_X"})
+                                      .build();
+    return info;
+}
+
+// The panel grows a little taller than wide; a close tapped half-way through shrinks it from
+// wherever it got to, as the scale request replaces the running one.
+void Paused_Menu1::Paused_Fun() {
+    tweens().run(require("P_Bg"),
+                 TweenRequest::scaleTo(Vec3{1.2f, 1.5f, 1}).time(0.5f).easing(Ease::OutBack));
+    require<ToolkitButton>(require("Paused_Menu")).setEnabled(false);
+    require<ToolkitButton>(require("P_Resume_X")).setEnabled(true);
+    require(pause_extra, "pause_extra").setActive(true);
+    startRoutine(hideExtraLater());
+}
+
+void Paused_Menu1::Resume_Fun() {
+    tweens().run(require("P_Bg"),
+                 TweenRequest::scaleTo(Vec3{0, 0, 0}).time(0.5f).easing(Ease::InBack));
+    require<ToolkitButton>(require("Paused_Menu")).setEnabled(true);
+    require<ToolkitButton>(require("P_Resume_X")).setEnabled(false);
+}
+
+// Every opening has its own wait, and the first to end hides the extra, open panel or not.
+TimedRoutine Paused_Menu1::hideExtraLater() {
+    co_await wait(3);
+    require(pause_extra, "pause_extra").setActive(false);
+}
+
+TimedRoutine Paused_Menu1::Home_Fun() {
+    co_await wait(1);
+    loadScene("MainMenu");
+}
+
+TimedRoutine Paused_Menu1::Restart_Fun() {
+    log().info("Reload the Current Scene ");
+    co_await wait(1);
+    loadScene(loadedBuildIndex());
+}
+
+void Paused_Menu1::more_game() {
+    links().open(build().developerAddress());
+}
+
+}  // namespace cake
