@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "app/StopSignal.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -200,7 +201,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     };
     long steps = 0;
     runner.afterFrame = [&] { ++steps; };
+    StopSignal::install();
+    runner.stopRequested = [&] { return StopSignal::raised(); };
     int status = runner.run(options);
+    if (StopSignal::raised()) log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
     if (engine.failure()) {
         std::cerr << "cakeday: " << *engine.failure() << "\n";
         return kExitBadGame;
