@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   fonts-comic-neue fonts-dejavu-core clang-format
   clang libclang-rt-dev
-  desktop-file-utils appstream
+  libvorbis-dev desktop-file-utils appstream file
 )
 
 missing=()

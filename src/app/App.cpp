@@ -76,8 +76,8 @@ bool writeStats(const std::string& file, nlohmann::ordered_json figures) {
 // Sound without a device: each clip "plays" for its length of game time.
 std::unique_ptr<AudioOutput> timedAudio(const Clock& clock, const AssetPaths& assets) {
     return std::make_unique<TimedAudio>(clock, [assets](const std::string& clip) {
-        if (auto file = assets.sound(clip); file && file->extension() == ".wav")
-            if (auto seconds = wavDurationSeconds(*file)) return *seconds;
+        if (auto file = assets.sound(clip))
+            if (auto seconds = clipDurationSeconds(*file)) return *seconds;
         return 1.0;
     });
 }
@@ -228,7 +228,13 @@ int run(const CommandLine& cl, const char* argv0) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     SdlLibraries libraries;
-    AssetPaths assets = AssetPaths::locate(fs::path(argv0));
+    // Started from the PATH, argv[0] is a bare name: SDL knows the folder the binary is really in.
+    fs::path executable = argv0;
+    if (char* base = SDL_GetBasePath()) {
+        executable = fs::path(base) / executable.filename();
+        SDL_free(base);
+    }
+    AssetPaths assets = AssetPaths::locate(executable);
     GameRuntime::Config config(assets);
 
     std::shared_ptr<std::ofstream> traceOut;

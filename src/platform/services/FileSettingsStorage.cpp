@@ -212,16 +212,21 @@ std::optional<SettingsMap> FileSettingsStorage::read(const fs::path& file, Log& 
 
 void FileSettingsStorage::removeLeftovers() {
 #ifndef _WIN32
-    SaveLock lock(file_);
-    if (!lock.held()) return;
     std::error_code ec;
     fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
     std::string prefix = file_.filename().string() + kTempMark;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        auto name = it->path().filename().string();
-        if (name.rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
-    }
+    auto leftovers = [&] {
+        std::vector<fs::path> found;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+        return found;
+    };
+    if (leftovers().empty()) return;
+    // Only while no other game is saving: then every temporary file is one a killed run left.
+    SaveLock lock(file_);
+    if (!lock.held()) return;
+    for (auto& p : leftovers()) fs::remove(p, ec);
 #endif
 }
 
