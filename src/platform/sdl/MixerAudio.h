@@ -26,15 +26,22 @@ class MixerAudio : public AudioOutput {
     void setListenerVolume(float volume) override;
     float listenerVolume() const override { return listener_; }
     void update() override;
+    void deviceLost() override;
+    void deviceReturned() override;
+    void setPaused(bool paused) override;
+    bool hasDevice() const { return open_; }
 
   private:
     MixerAudio(const AssetPaths& assets, Log& log) : clips_(assets, log), log_(log) {}
     int channelOf(const SoundSource& source) const;
     void applyVolume(int channel);
+    bool openDevice();
 
     ClipBank clips_;
     Log& log_;
     float listener_ = 1;
+    bool open_ = true;
+    bool paused_ = false;
     std::vector<const SoundSource*> owners_;  // by channel
     std::vector<int> applied_;                // the volume each channel was last given
     std::map<const SoundSource*, int> channels_;
