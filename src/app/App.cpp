@@ -246,7 +246,8 @@ int run(const CommandLine& cl, const char* argv0) {
         }
         config.traceSetup = [traceOut](Trace& trace) {
             trace.addListener([traceOut](const nlohmann::ordered_json& line) {
-                *traceOut << line.dump() << '\n';
+                // A file name from outside need not be UTF-8: it must not end the run.
+                *traceOut << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
                 traceOut->flush();  // a run that is killed still leaves a readable trace
             });
         };

@@ -199,3 +199,19 @@ TEST(HostileFiles, InputScriptLinesAreCheckedFieldByField) {
     }
     EXPECT_EQ(InputScript::parse(R"({"t": 1, "key": "back"})", "ok").events().size(), 1u);
 }
+
+TEST(HostileFiles, ASettingsFileNamedInBytesThatAreNotUtf8IsKeptAsideAndTraced) {
+    TempDir dir;
+    std::string settings = (dir / "settings\xff.json").string();
+    std::ofstream(settings) << "not settings";
+    auto run = runGame({"--headless", "--seconds", "0.2", "--settings", settings, "--trace",
+                        (dir / "trace.jsonl").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto trace = readTrace(dir / "trace.jsonl");
+    bool traced = false;
+    for (auto& line : trace)
+        if (line["event"] == "log" &&
+            line["text"].get<std::string>().find("kept it as") != std::string::npos)
+            traced = true;
+    EXPECT_TRUE(traced);
+}
