@@ -19,10 +19,12 @@
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
 #include "app/StopSignal.h"
+#include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/render/Camera.h"
+#include "platform/robot/Autoplay.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/MixdownAudio.h"
 #include "platform/sdl/MixerAudio.h"
@@ -130,6 +132,11 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);
+    std::optional<Autoplay> robot;
+    if (cl.autoplay) {
+        robot.emplace(engine, gameGuides());
+        runner.beforeFrame = [&] { robot->beforeFrame(); };
+    }
     WindowRunner::Options options;
     options.seconds = cl.seconds;
     options.frames = cl.frames;
@@ -155,7 +162,9 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
 int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log,
                 MixdownAudio* mixdown) {
     HeadlessRunner::Options options;
-    options.seconds = cl.seconds.value_or(10.0);
+    // The robot plays a whole round in about two minutes of game time; a headless run of it
+    // goes on long enough for that unless told otherwise.
+    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 : 10.0);
     options.probes = cl.probes;
     options.screenshots = cl.screenshots;
     if (cl.inputFile) {
@@ -173,6 +182,11 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
         return kExitBadGame;
     }
     HeadlessRunner runner(engine);
+    std::optional<Autoplay> robot;
+    if (cl.autoplay) {
+        robot.emplace(engine, gameGuides());
+        runner.beforeFrame = [&] { robot->beforeFrame(); };
+    }
     // The canvas is only made for the first screenshot: a run without pictures needs no fonts.
     std::unique_ptr<OffscreenCanvas> canvas;
     std::string canvasError;

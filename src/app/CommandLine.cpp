@@ -46,6 +46,7 @@ const char* CommandLine::usage() {
   --size WxH          window size in pixels (headless: the virtual screen)
   --software          draw with the software renderer
   --nosound           no audio device
+  --autoplay          the demo robot plays the game by touch (window and headless)
   --frames N          close the window after N frames
   --stats FILE        at exit, write JSON figures of the run (first frame, frame time, memory)
   --font FILE         draw text with this font file instead of the game's own
@@ -99,6 +100,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.software = true;
         } else if (a == "--nosound") {
             c.nosound = true;
+        } else if (a == "--autoplay") {
+            c.autoplay = true;
         } else if (a == "--size") {
             const std::string& v = value();
             int w = 0, h = 0;

@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<long> frames;
     std::optional<std::string> statsFile;
     std::optional<std::string> fontFile;
+    bool autoplay = false;
     bool check = false;
     bool help = false;
 

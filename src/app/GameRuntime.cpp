@@ -27,7 +27,7 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
     engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));
     if (build_.parentalGate) {
-        gate_ = std::make_unique<ParentalGate>(*engine_);
+        gate_ = std::make_unique<ParentalGate>(engine_->frameContext(), *random_);
         links_->setGate(gate_.get());
         engine_->setOverlay(gate_.get());
     }

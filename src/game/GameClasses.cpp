@@ -22,6 +22,13 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "scenes/Drag.h"
+#include "scenes/batter/SceneOne.h"
+#include "scenes/decorating/CakesDrag.h"
+#include "scenes/decorating/DollDrag.h"
+#include "scenes/decorating/SceneFour.h"
+#include "scenes/filling/SceneThree.h"
+#include "scenes/oven/SceneTwo.h"
 
 namespace cake {
 
@@ -53,6 +60,15 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(RateUSDailouge::classInfo());
     r.add(Paused_Menu1::classInfo());
     r.add(Paused_Menu::classInfo());
+
+    // cooking scenes
+    r.add(Drag::classInfo());
+    r.add(SceneOne::classInfo());
+    r.add(SceneTwo::classInfo());
+    r.add(SceneThree::classInfo());
+    r.add(SceneFour::classInfo());
+    r.add(CakesDrag::classInfo());
+    r.add(DollDrag::classInfo());
 }
 
 }  // namespace cake

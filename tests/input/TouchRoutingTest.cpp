@@ -292,10 +292,10 @@ TEST(TouchRouting, ASceneChangeMidTouchEndsItQuietly) {
 
 namespace {
 // Stands in for a modal overlay that takes the release for itself.
-class SwallowReleases : public Engine::FrameStage {
+class SwallowReleases : public FrameStage {
 public:
-    void run(Engine& engine) override {
-        if (engine.input().pointerUp()) engine.input().swallow();
+    void run(FrameContext& frame) override {
+        if (frame.input.pointerUp()) frame.input.swallow();
     }
 };
 }  // namespace

@@ -149,3 +149,60 @@ TEST(Mixdown, TheHeadlessGameWritesTheSplashMusicToAFile) {
     EXPECT_NEAR(static_cast<double>(r.frames()), 1.5 * 44100, 1);
     EXPECT_GT(r.peak(0, 1.5), 1000) << "the background music is heard";
 }
+
+// A button's click started in the frame its scene ends: the one-shot plays out though its object
+// is gone; a loop on the old scene ends with it; a click stopped while its object lived stays
+// stopped.
+TEST(Mixdown, AOneShotStartedAsItsSceneEndsPlaysToItsEnd) {
+    struct Case {
+        const char* what;
+        bool stopFirst;
+    };
+    for (Case c : {Case{"played", false}, Case{"stopped while its object lived", true}}) {
+        MixedGame m;
+        ASSERT_TRUE(m.mix) << m.error;
+        ASSERT_TRUE(m.game.engine().begin("Quiet"));
+        m.game.until(0.2);
+        m.source("Tune").play();
+        m.game.until(0.5);
+        m.source("Pop").play();
+        if (c.stopFirst) m.source("Pop").stop();
+        m.game.engine().requestLoad("Quiet");  // the old Pop and Tune go at the end of this frame
+        m.game.frames(1);
+        double ended = m.game.runtime->clock().time;
+        EXPECT_EQ(m.game.runtime->audio().playingCount(), c.stopFirst ? 0u : 1u) << c.what;
+        EXPECT_FALSE(m.source("Pop").isPlaying()) << "the new scene's own Pop is not the old one";
+        m.game.until(0.5 + m.clipLength() + 0.2);
+        EXPECT_EQ(m.game.runtime->audio().playingCount(), 0u) << c.what;
+        Recording r = m.finish();
+        double len = m.clipLength();
+        if (c.stopFirst)
+            EXPECT_LT(r.peak(ended + 0.01, ended + len), 500) << c.what;
+        else
+            EXPECT_GT(r.peak(ended + 0.01, 0.5 + len - 0.02), 1000) << c.what;
+        EXPECT_EQ(r.peak(0.5 + len + 0.02, 0.5 + len + 0.2), 0) << "the loop ended with its scene";
+    }
+}
+
+TEST(Mixdown, ThePlayButtonsClickIsHeardThoughTheMenuEndsInTheSameFrame) {
+    TempDir dir;
+    dir.write("settings.json", R"({"format": "cakeday-settings", "values": {"sounds": 1}})");
+    dir.write("tap.txt", "{\"t\": 2.0, \"phase\": \"down\", \"wx\": -1.45, \"wy\": -0.6}\n"
+                         "{\"t\": 2.05, \"phase\": \"up\", \"wx\": -1.45, \"wy\": -0.6}\n");
+    auto run = runGame({"--headless", "--scene", "MainMenu", "--seconds", "3.5", "--input",
+                        (dir / "tap.txt").string(), "--audio-out", (dir / "a.wav").string(),
+                        "--trace", (dir / "t.jsonl").string(), "--settings",
+                        (dir / "settings.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    double clicked = -1, loaded = -1;
+    for (auto& e : readTrace(dir / "t.jsonl")) {
+        if (e["event"] == "sound" && e["name"] == "BtnSound" && e["action"] == "play")
+            clicked = e["t"];
+        if (e["event"] == "scene" && e["name"] == "Scene1") loaded = e["t"];
+    }
+    ASSERT_GT(clicked, 2.0);
+    ASSERT_EQ(loaded, clicked) << "the click and the change of scene share a frame";
+    Recording r = readWav(dir / "a.wav");
+    EXPECT_EQ(r.peak(0, clicked), 0);
+    EXPECT_GT(r.peak(clicked, clicked + 0.1), 3000) << "the click is heard";
+}

@@ -53,8 +53,51 @@ TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
     audio->stop(music);
     EXPECT_FALSE(audio->isPlaying(music));
     EXPECT_TRUE(audio->isPlaying(click));
+    EXPECT_EQ(audio->playingCount(), 1u);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
+
+// An object going away with its scene: its one-shot plays out on a channel of its own, still
+// under the listener volume; its loop stops at once.
+TEST(MixerAudio, AForgottenOneShotPlaysOutAndAForgottenLoopStops) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    auto a = std::make_unique<SceneObject>("Music");
+    auto b = std::make_unique<SceneObject>("Click");
+    auto& music = a->add<SoundSource>();
+    music.clip = "menu_music";
+    music.loop = true;
+    auto& click = b->add<SoundSource>();
+    click.clip = "menu_music";  // long enough to be still playing when we look
+    click.volume = 0.5f;
+    audio->play(music);
+    audio->play(click);
+
     audio->forget(click);
-    EXPECT_FALSE(audio->isPlaying(click));
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    audio->forget(music);
+    a.reset();
+    b.reset();
+    EXPECT_EQ(audio->playingCount(), 1u);
+    int ch = -1;
+    for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
+        if (Mix_Playing(i)) ch = i;
+    ASSERT_GE(ch, 0);
+    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2) << "at the volume its source last had";
+    audio->setListenerVolume(0);
+    EXPECT_EQ(Mix_Volume(ch, -1), 0) << "sound off silences it too";
+    audio->update();
+
+    // A new sound never takes the channel of one still playing out.
+    SceneObject c("Next");
+    auto& next = c.add<SoundSource>();
+    next.clip = "click";
+    audio->play(next);
+    EXPECT_TRUE(audio->isPlaying(next));
+    EXPECT_EQ(audio->playingCount(), 2u);
+    EXPECT_TRUE(Mix_Playing(ch));
+    audio->stop(next);
     EXPECT_TRUE(log.texts(Log::Level::Error).empty());
 }

@@ -110,15 +110,16 @@ void TestGame::tapObject(const std::string& name) {
 bool TestGame::passGate(bool rightly) {
     auto* gate = runtime_->gate();
     if (!gate || !gate->open()) return false;
-    for (int i = 0; i < ParentalGate::kChoices; ++i) {
-        auto* button = scene().findAny("GateAnswer" + std::to_string(i));
-        if (!button || button->children().empty()) return false;
-        auto* number = button->children()[0]->get<TextMesh>();
-        if (!number || (number->text == std::to_string(gate->answer())) != rightly) continue;
-        tap(button->position().x, button->position().y);
-        return !gate->open();
+    // A grown-up reads the request while the gate settles, then taps the keys one by one.
+    for (int i = 0; i < 120 && !gate->listening(); ++i) frames(1);
+    std::vector<int> taps = gate->code();
+    if (!rightly) taps = {(taps[0] + 1) % 10};
+    for (int digit : taps) {
+        auto* key = scene().findAny("GateKey" + std::to_string(digit));
+        if (!key) return false;
+        tap(key->position().x, key->position().y);
     }
-    return false;
+    return !gate->open();
 }
 
 std::vector<nlohmann::json> TestGame::events(const std::string& kind) const {

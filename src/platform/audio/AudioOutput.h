@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace cake {
@@ -14,8 +15,12 @@ public:
     virtual void play(SoundSource& source) = 0;
     virtual void stop(SoundSource& source) = 0;
     virtual bool isPlaying(const SoundSource& source) const = 0;
-    // The source is going away; forget it without a sound.
+    // The source is going away with its object. A one-shot it started plays on to its end (the
+    // click of a button that ends its scene is heard), owned by no one and beyond stopping; a
+    // loop has no end and falls silent at once.
     virtual void forget(SoundSource& source) = 0;
+    // Sounds playing now, those whose objects are gone included.
+    virtual size_t playingCount() const = 0;
     // Sound on and off for the whole game: 1 or 0, applied at once to everything playing.
     virtual void setListenerVolume(float volume) = 0;
     virtual float listenerVolume() const = 0;

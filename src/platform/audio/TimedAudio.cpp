@@ -1,5 +1,7 @@
 #include "platform/audio/TimedAudio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/audio/SoundSource.h"
@@ -12,6 +14,21 @@ void TimedAudio::play(SoundSource& source) {
 }
 
 void TimedAudio::stop(SoundSource& source) { endsAt_.erase(&source); }
+
+void TimedAudio::forget(SoundSource& source) {
+    auto it = endsAt_.find(&source);
+    if (it == endsAt_.end()) return;
+    std::erase_if(orphansEndAt_, [&](double end) { return clock_.time >= end; });
+    if (!std::isinf(it->second) && clock_.time < it->second) orphansEndAt_.push_back(it->second);
+    endsAt_.erase(it);
+}
+
+size_t TimedAudio::playingCount() const {
+    size_t n = 0;
+    for (double end : orphansEndAt_) n += clock_.time < end;
+    for (auto& [source, end] : endsAt_) n += clock_.time < end;
+    return n;
+}
 
 bool TimedAudio::isPlaying(const SoundSource& source) const {
     auto it = endsAt_.find(&source);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Clock.h"
@@ -20,7 +21,8 @@ public:
     void play(SoundSource& source) override;
     void stop(SoundSource& source) override;
     bool isPlaying(const SoundSource& source) const override;
-    void forget(SoundSource& source) override { stop(source); }
+    void forget(SoundSource& source) override;
+    size_t playingCount() const override;
     void setListenerVolume(float v) override { volume_ = v; }
     float listenerVolume() const override { return volume_; }
 
@@ -28,6 +30,7 @@ private:
     const Clock& clock_;
     std::function<double(const std::string&)> lengthOf_;
     std::map<const SoundSource*, double> endsAt_;  // infinity while looping
+    std::vector<double> orphansEndAt_;              // one-shots whose objects are gone
     float volume_ = 1;
 };
 

@@ -20,7 +20,8 @@ Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, 
       catalogue_(std::move(catalogue)),
       builder_(registry, services.assets),
       routines_(clock),
-      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }) {
+      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }),
+      frame_{input_, scene_, camera_, clock_, services.trace, *this} {
     scene_.setObserver(this);
     scene_.setServices(&services_);
     touch_ = std::make_unique<TouchRouter>();
@@ -66,9 +67,10 @@ void Engine::step(double realSeconds) {
     if (failure_) return;
     clock_.advance(realSeconds);
     services_.audio.update();
+    frame_.realSeconds = realSeconds;
     input_.beginFrame();                  // 1. events
-    if (overlay_) overlay_->run(*this);   // 2. touch routing
-    touch_->run(*this);
+    if (overlay_) overlay_->run(frame_);  // 2. touch routing
+    touch_->run(frame_);
     runStarts();                          // 3. starts
     runUpdates();                         // 4. updates
     routines_.step();                     // 5. timers
@@ -261,6 +263,24 @@ bool Engine::callOn(Script& s, std::string_view message, std::optional<int> arg)
         return true;
     }
     return false;
+}
+
+bool Engine::touchStep(SceneObject& object, TouchStep step, const std::function<bool()>& stillTouched) {
+    struct Hook {
+        const char* name;
+        void (Script::*run)();
+    };
+    static constexpr Hook hooks[] = {{"touch-down step", &Script::onTouchDown},
+                                     {"pointer-down step", &Script::onPointerDown},
+                                     {"touch-drag step", &Script::onTouchDrag},
+                                     {"touch-up step", &Script::onTouchUp}};
+    const Hook& hook = hooks[static_cast<int>(step)];
+    for (Script* s : object.getAll<Script>()) {
+        if (!stillTouched()) return false;
+        if (s->removed() || !s->enabled()) continue;
+        guarded(*s, hook.name, [&] { (s->*hook.run)(); });
+    }
+    return stillTouched();
 }
 
 bool Engine::sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) {

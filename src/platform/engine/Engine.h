@@ -14,6 +14,7 @@
 #include "platform/core/SharedState.h"
 #include "platform/data/SceneBuilder.h"
 #include "platform/data/SceneCatalogue.h"
+#include "platform/input/FrameStage.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/DelayedCalls.h"
@@ -30,7 +31,8 @@ struct Services;
 //
 //   1. events        the front end has queued pointer and key events into Input
 //   2. touch routing a modal overlay first; then down / drag (every held frame) / up on
-//                    colliders, buttons, UI pointer-down
+//                    colliders, buttons, UI pointer-down. Both are frame stages: they see
+//                    the frame through a FrameContext, never the engine itself
 //   3. starts        pending start steps
 //   4. updates       per-frame steps
 //   5. timers        routines, then delayed calls
@@ -38,7 +40,7 @@ struct Services;
 //   7. simulation    sprite animations, particles, physics (components that tick)
 //   8. end of frame  destructions, then a requested scene load
 //   9. render        the front end draws the scene (outside step())
-class Engine : public SceneObserver, public ScriptHost {
+class Engine : public SceneObserver, public ScriptHost, public FrameActions {
 public:
     Engine(Clock& clock, Services& services, const ClassRegistry& registry, SceneCatalogue catalogue);
     ~Engine() override;
@@ -67,16 +69,10 @@ public:
     const SceneCatalogue& catalogue() const { return catalogue_; }
     const ClassRegistry& registry() const { return registry_; }
 
-    // A stage of its own inside step 2 of the frame: touch routing, and a modal overlay before it.
-    class FrameStage {
-    public:
-        virtual ~FrameStage() = default;
-        virtual void run(Engine& engine) = 0;
-        // A component is going away (removed, or its object destroyed): forget any hold on it.
-        virtual void componentRemoving(Component&) {}
-    };
     // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
     void setOverlay(FrameStage* stage) { overlay_ = stage; }
+    // What the frame stages work with; it lives as long as the engine.
+    FrameContext& frameContext() { return frame_; }
 
     RoutineHandle startRoutine(Script& owner, TimedRoutine routine) override;
     RoutineHandle startRoutine(Script& owner, std::string_view name) override;
@@ -84,6 +80,7 @@ public:
     void invoke(Script& owner, std::string_view handler, double delaySeconds) override;
     bool sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) override;
     bool callOn(Script& script, std::string_view message, std::optional<int> arg) override;
+    bool touchStep(SceneObject& object, TouchStep step, const std::function<bool()>& stillTouched) override;
     bool requestLoad(std::string_view sceneName) override;
     bool requestLoad(int buildIndex) override;
     int sceneCount() const override { return catalogue_.size(); }
@@ -127,6 +124,7 @@ private:
     TweenSystem tweens_;
     RoutineScheduler routines_;
     DelayedCalls delayed_;
+    FrameContext frame_;
     std::unique_ptr<FrameStage> touch_;  // the engine's own touch routing
     FrameStage* overlay_ = nullptr;
 

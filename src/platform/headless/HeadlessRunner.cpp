@@ -92,6 +92,7 @@ int HeadlessRunner::run(const Options& options) {
             if (e.world) screen = engine_.camera().worldToScreen({e.point.x, e.point.y, 0});
             engine_.input().pointer(e.phase, screen);
         }
+        if (beforeFrame) beforeFrame();
         engine_.step(kStep);
         if (engine_.failure()) return 2;
         if (afterFrame) afterFrame();

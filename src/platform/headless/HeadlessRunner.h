@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ScheduledShot.h"
 #include "platform/headless/InputScript.h"
 
 namespace cake {
@@ -21,10 +22,7 @@ public:
         double t;
         std::string name;
     };
-    struct Shot {
-        double t;
-        std::string file;
-    };
+    using Shot = ScheduledShot;
     struct Options {
         double seconds = 10;
         std::vector<Probe> probes;
@@ -35,6 +33,8 @@ public:
     explicit HeadlessRunner(Engine& engine) : engine_(engine) {}
     // Draws the current frame into a PNG; set by a front end that can render offscreen.
     std::function<bool(const std::string& file)> renderTo;
+    // Called before each frame, after the input script's events are in (the demo robot).
+    std::function<void()> beforeFrame;
     // Called after each frame (the offscreen audio writer listens here).
     std::function<void()> afterFrame;
     // Asked before each frame; true ends the run there, as if its time were up.

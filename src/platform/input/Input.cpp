@@ -7,6 +7,7 @@ namespace cake {
 void Input::beginFrame() {
     frameEvents_ = std::move(queued_);
     queued_.clear();
+    edges_.clear();
     down_ = up_ = false;
     back_ = backQueued_;
     backQueued_ = false;
@@ -14,14 +15,19 @@ void Input::beginFrame() {
         position_ = e.screen;
         switch (e.phase) {
             case Phase::Down:
-                if (!held_) down_ = true;
-                held_ = true;
+                if (held_) break;
+                held_ = down_ = true;
+                pressAt_ = e.screen;
+                edges_.push_back({true, e.screen});
                 break;
             case Phase::Move:
                 break;
             case Phase::Up:
-                if (held_) up_ = true;
+                if (!held_) break;
                 held_ = false;
+                up_ = true;
+                releaseAt_ = e.screen;
+                edges_.push_back({false, e.screen});
                 break;
         }
     }

@@ -11,7 +11,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/script/Script.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ToolkitButton.h"
 #include "platform/ui/UiButton.h"
@@ -76,40 +75,30 @@ SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
     return best;
 }
 
-void TouchRouter::run(Engine& engine) {
-    Input& input = engine.input();
-    const Camera& camera = engine.camera();
+void TouchRouter::run(FrameContext& frame) {
+    const Input& input = frame.input;
     auto toWorld = [&](Vec2 screen) {
-        Vec3 w = camera.screenToWorld({screen.x, screen.y, 0});
+        Vec3 w = frame.camera.screenToWorld({screen.x, screen.y, 0});
         return Vec2{w.x, w.y};
     };
-    // The same folding as Input's own, so that a press here is exactly a pointerDown() there.
-    bool inputHeld = inputHeld_;
     bool stepped = false;  // the down and the release frames get no drag step
-    const auto events = input.frameEvents();
-    for (const auto& e : events) {
-        if (e.phase == Input::Phase::Down && !inputHeld) {
-            inputHeld = true;
+    for (const auto& edge : input.edges()) {
+        stepped = true;
+        if (edge.down) {
             held_ = true;
-            stepped = true;
-            press(engine, toWorld(e.screen));
-        } else if (e.phase == Input::Phase::Up && inputHeld) {
-            inputHeld = false;
-            if (held_) {
-                held_ = false;
-                stepped = true;
-                release(engine, toWorld(e.screen), false);
-            }
+            press(frame, toWorld(edge.screen));
+        } else if (held_) {
+            held_ = false;
+            release(frame, toWorld(edge.screen), false);
         }
     }
-    inputHeld_ = input.pointerHeld();
-    if (held_ && !inputHeld_) {
+    if (held_ && !input.pointerHeld()) {
         // The release never reached us: someone in front (a modal overlay) took it.
         held_ = false;
         stepped = true;
-        release(engine, toWorld(input.pointerScreen()), true);
+        release(frame, toWorld(input.pointerScreen()), true);
     }
-    if (held_ && !stepped) hold(engine, toWorld(input.pointerScreen()));
+    if (held_ && !stepped) hold(frame, toWorld(input.pointerScreen()));
 }
 
 bool TouchRouter::touchAlive() {
@@ -122,26 +111,22 @@ void TouchRouter::endTouch() {
     pressed_.clear();
 }
 
-bool TouchRouter::deliver(Engine& engine, const char* step, void (Script::*hook)()) {
+bool TouchRouter::deliver(FrameContext& frame, TouchStep step) {
     if (!touchAlive()) return false;
     SceneObject* object = touched_;
-    for (Script* s : object->getAll<Script>()) {
-        if (!touchAlive() || touched_ != object) return false;
-        if (s->removed() || !s->enabled()) continue;
-        engine.guarded(*s, step, [&] { (s->*hook)(); });
-    }
-    return touchAlive();
+    return frame.actions.touchStep(*object, step,
+                                   [&] { return touchAlive() && touched_ == object; });
 }
 
-void TouchRouter::press(Engine& engine, Vec2 world) {
+void TouchRouter::press(FrameContext& frame, Vec2 world) {
     endTouch();
     scroll_ = nullptr;
-    touched_ = hitTest(engine.scene(), world);
+    touched_ = hitTest(frame.scene, world);
     if (!touched_) return;
     SceneObject* object = touched_;
 
     int nearest = INT_MAX;
-    engine.scene().forEachObject([&](SceneObject& o) {
+    frame.scene.forEachObject([&](SceneObject& o) {
         if (!usable(o)) return;
         for (auto* v : o.getAll<ScrollView>()) {
             int a = levelsUp(*object, o);
@@ -155,34 +140,34 @@ void TouchRouter::press(Engine& engine, Vec2 world) {
     });
     if (scroll_) scroll_->beginDrag(world);
 
-    if (!deliver(engine, "touch-down step", &Script::onTouchDown)) return;
-    if (!deliver(engine, "pointer-down step", &Script::onPointerDown)) return;
+    if (!deliver(frame, TouchStep::Down)) return;
+    if (!deliver(frame, TouchStep::PointerDown)) return;
     for (auto* b : object->getAll<ToolkitButton>()) {
         if (!touchAlive()) return;
         if (b->removed() || !b->enabled()) continue;
         pressed_.push_back(b);
-        engine.sendMessage(b->targetObject(), b->actionDown(), std::nullopt);
+        frame.actions.sendMessage(b->targetObject(), b->actionDown(), std::nullopt);
     }
     for (auto* u : object->getAll<UiButton>()) {
         if (!touchAlive()) return;
         if (u->removed() || !u->accepts()) continue;
-        engine.sendMessage(u->targetObject(), u->onClick, std::nullopt);
+        frame.actions.sendMessage(u->targetObject(), u->onClick, std::nullopt);
     }
 }
 
-void TouchRouter::hold(Engine& engine, Vec2 world) {
-    if (scroll_) scroll_->dragTo(world, engine.clock().deltaTime);
-    deliver(engine, "touch-drag step", &Script::onTouchDrag);
+void TouchRouter::hold(FrameContext& frame, Vec2 world) {
+    if (scroll_) scroll_->dragTo(world, frame.clock.deltaTime);
+    deliver(frame, TouchStep::Drag);
 }
 
-void TouchRouter::release(Engine& engine, Vec2 world, bool cancelled) {
+void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     if (scroll_) scroll_->endDrag();
     scroll_ = nullptr;
     if (!touchAlive()) return;
     SceneObject* object = touched_;
     // Where the finger lifted, before the up steps move anything about.
-    bool overSameObject = !cancelled && hitTest(engine.scene(), world) == object;
-    if (!deliver(engine, "touch-up step", &Script::onTouchUp)) return;
+    bool overSameObject = !cancelled && hitTest(frame.scene, world) == object;
+    if (!deliver(frame, TouchStep::Up)) return;
     if (overSameObject) {
         auto buttons = pressed_;
         for (auto* b : buttons) {
@@ -191,7 +176,7 @@ void TouchRouter::release(Engine& engine, Vec2 world, bool cancelled) {
             if (std::find(pressed_.begin(), pressed_.end(), b) == pressed_.end() || !b->enabled()) continue;
             std::optional<int> arg;
             if (b->itemNumber != 0) arg = b->itemNumber;
-            engine.sendMessage(b->targetObject(), b->actionUp(), arg);
+            frame.actions.sendMessage(b->targetObject(), b->actionUp(), arg);
         }
     }
     endTouch();

@@ -3,17 +3,16 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/engine/Engine.h"
+#include "platform/input/FrameStage.h"
 
 namespace cake {
 
 class Scene;
 class SceneObject;
-class Script;
 class ScrollView;
 class ToolkitButton;
 
-// Stage 2 of the frame: hands the primary pointer to what lies under it.
+// Stage 2 of the frame: hands the primary pointer, as Input folded it, to what lies under it.
 //
 // On the frame the pointer goes down, the topmost enabled collider of an active object is hit:
 // highest sorting order (of the object's SpriteRenderer, else UiImage, else TextMesh, else 0),
@@ -30,9 +29,9 @@ class ToolkitButton;
 // A touch on a scroll view's collider, or on anything inside its content, also drags that scroll
 // view (the nearest one around the touched object). What lies inside a scroll view's content but
 // outside its view cannot be hit.
-class TouchRouter : public Engine::FrameStage {
+class TouchRouter : public FrameStage {
 public:
-    void run(Engine& engine) override;
+    void run(FrameContext& frame) override;
     void componentRemoving(Component& component) override;
 
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
@@ -42,16 +41,15 @@ public:
     ScrollView* scrolling() const { return scroll_; }
 
 private:
-    void press(Engine& engine, Vec2 world);
-    void hold(Engine& engine, Vec2 world);
-    void release(Engine& engine, Vec2 world, bool cancelled);
+    void press(FrameContext& frame, Vec2 world);
+    void hold(FrameContext& frame, Vec2 world);
+    void release(FrameContext& frame, Vec2 world, bool cancelled);
     // Runs one step on every live, enabled script of the touched object; false once the touch ended.
-    bool deliver(Engine& engine, const char* step, void (Script::*hook)());
+    bool deliver(FrameContext& frame, TouchStep step);
     bool touchAlive();
     void endTouch();
 
-    bool held_ = false;       // a press of ours is under way
-    bool inputHeld_ = false;  // the primary button as Input saw it at the end of our last run
+    bool held_ = false;  // a press of ours is under way
     SceneObject* touched_ = nullptr;
     std::vector<ToolkitButton*> pressed_;
     ScrollView* scroll_ = nullptr;

@@ -68,6 +68,15 @@ void MixdownAudio::stop(SoundSource& source) {
     std::erase_if(voices_, [&](const Voice& v) { return v.source == &source; });
 }
 
+void MixdownAudio::forget(SoundSource& source) {
+    std::erase_if(voices_, [&](const Voice& v) { return v.source == &source && v.loop; });
+    for (Voice& v : voices_) {
+        if (v.source != &source) continue;
+        v.volume = source.volume;
+        v.source = nullptr;
+    }
+}
+
 bool MixdownAudio::isPlaying(const SoundSource& source) const {
     return std::any_of(voices_.begin(), voices_.end(),
                        [&](const Voice& v) { return v.source == &source; });
@@ -81,8 +90,8 @@ void MixdownAudio::mixUntil(double t) {
             static_cast<size_t>(std::min<std::uint64_t>(kBlock, target - wav_.framesWritten()));
         mix_.assign(frames * 2, 0.0f);
         for (Voice& v : voices_) {
-            float gain =
-                std::clamp(v.source->volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f);
+            float volume = v.source ? v.source->volume : v.volume;
+            float gain = std::clamp(volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f);
             for (size_t i = 0; i < frames; ++i) {
                 if (v.at >= v.frames) {
                     if (!v.loop) break;

@@ -33,7 +33,8 @@ class MixdownAudio : public AudioOutput {
     void play(SoundSource& source) override;
     void stop(SoundSource& source) override;
     bool isPlaying(const SoundSource& source) const override;
-    void forget(SoundSource& source) override { stop(source); }
+    void forget(SoundSource& source) override;
+    size_t playingCount() const override { return voices_.size(); }
     void setListenerVolume(float volume) override { listener_ = volume; }
     float listenerVolume() const override { return listener_; }
     void update() override { mixUntil(clock_.time); }
@@ -43,7 +44,8 @@ class MixdownAudio : public AudioOutput {
 
   private:
     struct Voice {
-        const SoundSource* source = nullptr;
+        const SoundSource* source = nullptr;  // null once its object is gone
+        float volume = 1;                     // the source's, as it was when it went
         const std::int16_t* samples = nullptr;  // interleaved stereo
         size_t frames = 0;
         size_t at = 0;

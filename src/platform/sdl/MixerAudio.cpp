@@ -32,6 +32,8 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
     std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
     int n = Mix_AllocateChannels(kFirstChannels);
     audio->owners_.assign(n, nullptr);
+    audio->volumes_.assign(n, 1.0f);
+    audio->looping_.assign(n, false);
     audio->applied_.assign(n, -1);
     return audio;
 }
@@ -52,10 +54,12 @@ int MixerAudio::channelOf(const SoundSource& source) const {
 }
 
 void MixerAudio::applyVolume(int ch) {
-    const SoundSource* s = owners_[ch];
-    if (!s) return;
+    if (const SoundSource* s = owners_[ch])
+        volumes_[ch] = s->volume;
+    else if (!Mix_Playing(ch))
+        return;
     int v = static_cast<int>(
-        std::lround(std::clamp(s->volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        std::lround(std::clamp(volumes_[ch] * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     if (v == applied_[ch]) return;
     Mix_Volume(ch, v);
     applied_[ch] = v;
@@ -75,6 +79,8 @@ void MixerAudio::play(SoundSource& source) {
             ch = static_cast<int>(owners_.size());
             int n = Mix_AllocateChannels(ch * 2);
             owners_.resize(n, nullptr);
+            volumes_.resize(n, 1.0f);
+            looping_.resize(n, false);
             applied_.resize(n, -1);
             if (ch >= n) {
                 log_.error("sound \"" + source.clip + "\": no free mixer channel");
@@ -84,6 +90,7 @@ void MixerAudio::play(SoundSource& source) {
     }
     if (owners_[ch] && owners_[ch] != &source) channels_.erase(owners_[ch]);
     owners_[ch] = &source;
+    looping_[ch] = source.loop;
     channels_[&source] = ch;
     // The level is set while the channel is silent, so nothing blips at a stale volume.
     applied_[ch] = -1;
@@ -109,7 +116,21 @@ bool MixerAudio::isPlaying(const SoundSource& source) const {
 }
 
 void MixerAudio::forget(SoundSource& source) {
-    stop(source);
+    int ch = channelOf(source);
+    if (ch < 0 || looping_[ch] || !Mix_Playing(ch)) {
+        stop(source);
+        return;
+    }
+    // The channel plays on unowned; being busy, it is not handed out again until it ends.
+    volumes_[ch] = source.volume;
+    owners_[ch] = nullptr;
+    channels_.erase(&source);
+}
+
+size_t MixerAudio::playingCount() const {
+    size_t n = 0;
+    for (size_t ch = 0; ch < owners_.size(); ++ch) n += Mix_Playing(static_cast<int>(ch)) != 0;
+    return n;
 }
 
 void MixerAudio::setListenerVolume(float volume) {
@@ -134,6 +155,8 @@ bool MixerAudio::openDevice() {
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
     int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
     owners_.assign(n, nullptr);
+    volumes_.assign(n, 1.0f);
+    looping_.assign(n, false);
     applied_.assign(n, -1);
     if (paused_) Mix_Pause(-1);
     return true;

@@ -23,6 +23,7 @@ class MixerAudio : public AudioOutput {
     void stop(SoundSource& source) override;
     bool isPlaying(const SoundSource& source) const override;
     void forget(SoundSource& source) override;
+    size_t playingCount() const override;
     void setListenerVolume(float volume) override;
     float listenerVolume() const override { return listener_; }
     void update() override;
@@ -42,8 +43,13 @@ class MixerAudio : public AudioOutput {
     float listener_ = 1;
     bool open_ = true;
     bool paused_ = false;
-    std::vector<const SoundSource*> owners_;  // by channel
-    std::vector<int> applied_;                // the volume each channel was last given
+    // By channel: who plays there (null when no one, or when its object went and the one-shot
+    // plays out), at what volume the source last asked for, whether it loops, and the volume the
+    // channel was last given.
+    std::vector<const SoundSource*> owners_;
+    std::vector<float> volumes_;
+    std::vector<bool> looping_;
+    std::vector<int> applied_;
     std::map<const SoundSource*, int> channels_;
 };
 

@@ -124,8 +124,10 @@ void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
                 want(shown, u->image, scale, 0);
             else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
                 want(shown, m->image, scale, 0);
-            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get()))
-                want(shown, t->sprite, scale, 0);
+            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
+                if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
+                for (auto& [name, picture] : t->names) want(later, picture, scale, 0);
+            }
             else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
                 for (auto& clip : a->clips)
                     for (auto& frame : clip.frames) want(later, frame, scale, 0);

@@ -90,6 +90,7 @@ int WindowRunner::run(const Options& options) {
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = std::min(secondsSince(last, start), kLongestStep);
         last = start;
+        if (beforeFrame) beforeFrame();
         engine_.step(dt);
         if (engine_.failure()) return 2;
         if (engine_.services().quit.requested()) break;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessRunner.h"
+#include "platform/engine/ScheduledShot.h"
 
 namespace cake {
 
@@ -23,7 +24,7 @@ class WindowRunner {
     struct Options {
         std::optional<double> seconds;  // stop at this game time
         std::optional<long> frames;     // stop after this many frames
-        std::vector<HeadlessRunner::Shot> screenshots;
+        std::vector<ScheduledShot> screenshots;
     };
     struct Stats {
         std::string renderer;
@@ -34,6 +35,9 @@ class WindowRunner {
 
     WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
         : engine_(engine), window_(window), stage_(stage) {}
+
+    // Called before each step, after the window's own events are in (the demo robot).
+    std::function<void()> beforeFrame;
 
     // 0 when the game was closed, 2 when it failed, 3 when a screenshot could not be made.
     int run(const Options& options);

@@ -1,0 +1,20 @@
+#include "menus/MainMenuGuide.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/ToolkitButton.h"
+
+namespace cake {
+
+std::optional<Gesture> mainMenuNextTouch(const Scene& scene) {
+    // An open panel (rate, exit) or the grown-ups' gate covers the buttons; wait it out.
+    for (const char* panel : {"RatePanel", "ExitPanel", "CallOut"})
+        if (auto* p = scene.find(panel); p && p->activeInHierarchy()) return std::nullopt;
+    SceneObject* play = scene.find("PlayBtn");
+    if (!play || play->localScale().x < 0.99f) return std::nullopt;  // not popped up yet
+    if (auto* button = play->get<ToolkitButton>(); !button || !button->enabled())
+        return std::nullopt;
+    return Gesture::tap(play->position(), "tap play");
+}
+
+}  // namespace cake

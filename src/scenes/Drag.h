@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Vec3.h"
+#include "platform/script/Script.h"
+
+namespace cake {
+
+// The one touch script that lets a child pick a prop up and bring it where it is used: an
+// ingredient or the mixer to the bowl, the bowl into the oven, the cream bag over the cake. The
+// prop follows the finger; what happens when it reaches its target, or is let go short of it, is
+// a rule keyed by the prop's name. A prop no rule names only follows the finger.
+//
+// A touch is held, for the rules, on every frame the finger is on the glass: the press frame and
+// the release frame too. So a quick flick that lifts over the bowl pours, instead of gliding back
+// because the lift came before the next drag step; and the press frame places the prop exactly
+// where it already is, so it never jumps.
+class Drag : public Script {
+  public:
+    static const ClassInfo& classInfo();
+
+    // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
+    using Notification = std::vector<std::function<void()>>;
+
+    Vec3 offset;  // the prop's position minus the touch point, taken at the press
+    Notification ActionDownEvent;
+    Notification ActionMoveEvent;
+    Notification ActionUpEvent;
+
+    // The objects the rule for a prop of that name finds in its scene, for the scene checks.
+    static std::vector<std::string> looksUpFor(std::string_view prop);
+
+    void onTouchDown() override;
+    void onTouchDrag() override;
+    void onTouchUp() override;
+    // Taken off (or hidden) while a finger holds it: the release never comes, so the cursor
+    // comes back here.
+    void onDisable() override;
+
+  private:
+    void dragStep();
+    void dragRule();
+    void releaseRule();
+    // Pours, drops and holds all start with the prop where the finger put it.
+    void removeSelf();
+    bool gone() const { return removed(); }
+
+    bool held_ = false;
+};
+
+}  // namespace cake

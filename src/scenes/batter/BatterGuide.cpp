@@ -1,0 +1,70 @@
+#include "scenes/batter/BatterGuide.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/anim/SpriteAnimator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "scenes/Drag.h"
+
+namespace cake {
+
+namespace {
+
+struct Step {
+    const char* prop;
+    Vec2 readyAt;  // where it stands when it is its turn
+    const char* what;
+};
+
+constexpr Vec2 kWaitingSpot{2.145856f, 0.38f};
+constexpr std::array<Step, 6> kIngredients{{
+    {"CornFlour", kWaitingSpot, "pour the corn flour"},
+    {"Sugar", kWaitingSpot, "pour the sugar"},
+    {"BakingPowder", kWaitingSpot, "pour the baking powder"},
+    {"Flour", {-1.93f, 0.66f}, "pour the flour"},
+    {"MilkJug", kWaitingSpot, "pour the milk"},
+    {"Egg", kWaitingSpot, "crack the egg"},
+}};
+constexpr Vec2 kMixerRest{1.29f, 0.3142167f};
+constexpr Vec2 kNextSpot{2.48f, -2.95f};
+constexpr Vec3 kIntoTheBowl{-0.2f, -2.0f, 0};
+
+// Standing still where it waits for the child (an arriving prop overshoots and settles first).
+bool readyAt(const SceneObject& o, Vec2 spot) {
+    Vec3 p = o.position();
+    return std::abs(p.x - spot.x) < 0.01f && std::abs(p.y - spot.y) < 0.01f;
+}
+
+}  // namespace
+
+std::optional<Gesture> batterNextTouch(const Scene& scene) {
+    if (auto* cover = scene.find("LoadingCover"); cover && cover->activeInHierarchy())
+        return std::nullopt;
+
+    for (const Step& step : kIngredients) {
+        SceneObject* prop = scene.find(step.prop);
+        if (!prop || !prop->get<Drag>()) continue;  // poured already
+        if (!readyAt(*prop, step.readyAt)) return std::nullopt;
+        return Gesture::drag(prop->position(), kIntoTheBowl, step.what, 0.6, 0.2);
+    }
+
+    if (SceneObject* mixer = scene.find("Mixer"); mixer && mixer->get<Drag>()) {
+        if (!readyAt(*mixer, kMixerRest)) return std::nullopt;
+        // Held in the bowl for what is left of the mixing, and a little more.
+        double left = 3;
+        if (SceneObject* layer = scene.find("MixingLayer"))
+            if (auto* mixing = layer->get<SpriteAnimator>(); mixing && mixing->defaultClipInfo())
+                left = mixing->defaultClipInfo()->length() -
+                       (mixing->isPlaying() ? mixing->clipTime() : 0);
+        return Gesture::drag(mixer->position(), kIntoTheBowl, "mix the batter", 0.6, left + 0.4);
+    }
+
+    if (SceneObject* next = scene.find("NextBtn"); next && readyAt(*next, kNextSpot))
+        return Gesture::tap(next->position(), "on to the oven");
+    return std::nullopt;
+}
+
+}  // namespace cake

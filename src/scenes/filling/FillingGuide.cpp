@@ -1,0 +1,51 @@
+#include "scenes/filling/FillingGuide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/SpriteAnimator.h"
+#include "platform/core/Scene.h"
+#include "scenes/Drag.h"
+
+namespace cake {
+
+namespace {
+
+bool onStage(Vec3 p) {
+    return std::abs(p.x) < 6.6f && std::abs(p.y) < 3.6f;
+}
+
+// The bag's home, where it rests between tries.
+constexpr float kHomeX = -2.384616f, kHomeY = 1.206013f;
+
+bool bagAtHome(Vec3 p) {
+    return std::abs(p.x - kHomeX) < 0.05f && std::abs(p.y - kHomeY) < 0.05f;
+}
+
+// How long the cream still needs: the whole clip, less what earlier holds already laid on.
+double creamLeft(const Scene& scene) {
+    const SceneObject* cream = scene.find("CakeCream");
+    const SpriteAnimator* animator = cream ? cream->get<SpriteAnimator>() : nullptr;
+    const SpriteClip* clip = animator ? animator->defaultClipInfo() : nullptr;
+    if (!clip) return 3;
+    double done = animator->isPlaying() ? animator->clipTime() : 0;
+    return std::max(0.0, clip->length() - done);
+}
+
+}  // namespace
+
+std::optional<Gesture> fillingNextTouch(const Scene& scene) {
+    if (const SceneObject* next = scene.find("NextBtn"); next && onStage(next->position()))
+        return Gesture::tap(next->position(), "go on to decorating");
+
+    if (const SceneObject* bag = scene.find("CreamBag");
+        bag && bag->get<Drag>() && bagAtHome(bag->position())) {
+        Vec3 from = bag->position();
+        // Bag above the middle of the cake, nozzle over the top, held a little past the clip's end.
+        return Gesture::drag(from, {-0.2f, 0.5f, 0}, "fill the cake with cream", 0.6,
+                             creamLeft(scene) + 0.5);
+    }
+    return std::nullopt;
+}
+
+}  // namespace cake

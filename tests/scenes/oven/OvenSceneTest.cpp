@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "game/GameGuides.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/robot/Autoplay.h"
+#include "platform/ui/ToolkitButton.h"
+#include "scenes/Drag.h"
+#include "scenes/EdgeFingers.h"
+#include "shell/GameManager.h"
+#include "support/RunGame.h"
+#include "support/StageSight.h"
+#include "support/TestGame.h"
+
+using namespace cake;
+using namespace cake::test;
+
+namespace {
+
+constexpr float kHintX = -1.38f, kHintY = 1.15f;
+constexpr float kParkX = -5.38f, kParkY = 1.15f;
+
+struct Oven : ::testing::Test {
+    std::unique_ptr<TestGame> game = std::make_unique<TestGame>();
+
+    void SetUp() override { ASSERT_TRUE(game->begin("Scene2")); }
+    void restart() {
+        game = std::make_unique<TestGame>();
+        ASSERT_TRUE(game->begin("Scene2"));
+    }
+
+    SceneObject& obj(const std::string& name) { return *game->scene().findAny(name); }
+    ToolkitButton& button() { return *obj("ONBtn").get<ToolkitButton>(); }
+    std::string text() { return obj("TextMesh").get<TextMesh>()->text; }
+    GameManager& gm() { return GameManager::Instance(game->engine().state()); }
+    std::string picture(const std::string& name) { return obj(name).get<SpriteRenderer>()->image; }
+    bool draggable() { return obj("Bowl").get<Drag>() != nullptr; }
+    bool humming() { return obj("Oven_S").get<SoundSource>()->isPlaying(); }
+    bool at(const std::string& name, float x, float y, float tolerance = 1e-3f) {
+        Vec3 p = obj(name).position();
+        return std::abs(p.x - x) < tolerance && std::abs(p.y - y) < tolerance;
+    }
+    int plays(const std::string& name) {
+        int n = 0;
+        for (auto& e : game->events("sound"))
+            if (e["name"] == name && e["action"] == "play") ++n;
+        return n;
+    }
+
+    void ready() { game->until(1.3); }
+    void tapButton() { game->tapObject("ONBtn"); }
+    // A finger on the bowl, up into the oven in a few steps, and off.
+    void carryBowlIn() {
+        Vec3 p = obj("Bowl").position();
+        game->down(p.x, p.y);
+        game->frames(1);
+        for (int i = 1; i <= 6; ++i) {
+            game->move(p.x, p.y + (1.5f - p.y) * static_cast<float>(i) / 6);
+            game->frames(1);
+        }
+        game->up(p.x, 1.5f);
+        game->frames(1);
+    }
+    // Opens the oven, puts the bowl in and closes it; the game time of the closing frame.
+    double closeOven() {
+        ready();
+        tapButton();
+        carryBowlIn();
+        game->seconds(0.3);
+        tapButton();
+        return game->clock().time;
+    }
+};
+
+}  // namespace
+
+TEST_F(Oven, TheButtonIsReadyAtAbout041SecondsWhileTheBowlOnlyStartsMovingAt081) {
+    game->until(0.05);
+    EXPECT_FALSE(button().enabled());
+    EXPECT_TRUE(at("Indication", kParkX, kParkY));
+    game->until(0.39);
+    EXPECT_FALSE(button().enabled());
+    game->until(0.43);
+    EXPECT_TRUE(button().enabled());
+    EXPECT_EQ(button().actionUp(), "ONBtn_Func");
+    EXPECT_TRUE(at("Indication", kHintX, kHintY));
+    EXPECT_NEAR(obj("Bowl").localScale().x, 0.8f, 1e-3);  // shrunk at once, before it moves
+    game->until(0.79);
+    EXPECT_TRUE(at("Bowl", 0, -5.2f));
+    game->until(0.85);
+    EXPECT_GT(obj("Bowl").position().y, -5.2f + 0.01f);
+    game->until(1.3);
+    EXPECT_TRUE(at("Bowl", 0, -2));
+}
+
+TEST_F(Oven, TheFirstVisitWritesZeroInItsFirstFrameAndZeroTenWhenTheButtonComes) {
+    game->frames(1);
+    EXPECT_EQ(text(), "0");  // the shared countdown starts out running with nothing left
+    EXPECT_TRUE(gm().timerchek);
+    game->until(0.40);
+    EXPECT_EQ(text(), "0");
+    game->until(0.43);
+    EXPECT_EQ(text(), "010");
+    EXPECT_EQ(gm().showtim, 10.0f);
+    EXPECT_TRUE(gm().timerchek);
+}
+
+// Each phase of the oven button, reached as a child reaches it.
+TEST_F(Oven, EveryPhaseHasItsButtonStateTapAndHint) {
+    struct Phase {
+        const char* name;
+        std::function<void()> reach;
+        bool enabled;
+        const char* tap;
+        bool hint;      // "Indication" at the button, else parked
+        bool dragHint;  // "Indication2" over the bowl, else parked
+        const char* oven;
+        bool draggable;
+        int clicks;  // "BtnSound" so far
+    };
+    const Phase phases[] = {
+        {"arriving", [&] { game->until(0.2); }, false, "ONBtn_Func", false, false,
+         "oven/oven_close", false, 0},
+        {"ready", [&] { ready(); }, true, "ONBtn_Func", true, false, "oven/oven_close", false, 0},
+        {"oven open", [&] { tapButton(); }, false, "ONBtn_Func", false, true, "oven/oven_open",
+         true, 1},
+        {"a tap on the switched-off button", [&] { tapButton(); }, false, "ONBtn_Func", false, true,
+         "oven/oven_open", true, 1},
+        {"bowl in the oven", [&] { carryBowlIn(), game->seconds(0.3); }, true, "OFFBtn_Func", true,
+         false, "oven/oven_open", false, 1},
+        {"baking", [&] { tapButton(); }, false, "OFFBtn_Func", false, false, "oven/oven_close",
+         false, 2},
+        {"baked", [&] { game->seconds(5.05); }, true, "OpenTheOven", true, false, "oven/oven_close",
+         false, 2},
+        {"done", [&] { tapButton(), game->seconds(0.6); }, false, "OpenTheOven", false, false,
+         "oven/oven_open", false, 3},
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.name);
+        p.reach();
+        EXPECT_EQ(button().enabled(), p.enabled);
+        EXPECT_EQ(button().actionUp(), p.tap);
+        EXPECT_EQ(at("Indication", kHintX, kHintY), p.hint);
+        EXPECT_EQ(at("Indication", kParkX, kParkY), !p.hint);
+        EXPECT_EQ(!at("Indication2", kParkX, kParkY), p.dragHint);
+        EXPECT_EQ(picture("Oven"), p.oven);
+        EXPECT_EQ(draggable(), p.draggable);
+        EXPECT_EQ(plays("BtnSound"), p.clicks);
+        if (std::string(p.name) == "oven open") {
+            // The drag hint bobs between the bowl and the oven.
+            float y0 = obj("Indication2").position().y;
+            game->frames(3);
+            float y1 = obj("Indication2").position().y;
+            EXPECT_NE(y0, y1);
+            EXPECT_NEAR(obj("Indication2").position().x, 0.17f, 0.01f);
+            EXPECT_GE(y1, -0.83f);
+            EXPECT_LE(y1, 1.19f);
+        }
+        if (std::string(p.name) == "bowl in the oven") {
+            EXPECT_TRUE(at("Bowl", 0.01477483f, 0.4276491f));
+            EXPECT_NEAR(obj("Bowl").localScale().x, 0.5f, 1e-3);
+            EXPECT_NEAR(obj("Bowl").localScale().y, 0.3f, 1e-3);
+        }
+        if (std::string(p.name) == "baking") {
+            game->frames(2);
+            EXPECT_EQ(obj("Bowl").localScale().x, 0.0f);  // gone into the closed oven
+            EXPECT_TRUE(humming());
+        }
+    }
+    // The baked cake comes out where the bowl stood, with a ding and a burst, and next slides in.
+    EXPECT_EQ(picture("Bowl"), "oven/after_oven");
+    EXPECT_TRUE(at("Bowl", 0, -2));
+    EXPECT_NEAR(obj("Bowl").localScale().x, 0.8f, 1e-3);
+    EXPECT_TRUE(at("NextBtn", 2.391333f, -3.086037f));
+    EXPECT_EQ(plays("EndSound"), 1);
+    EXPECT_FALSE(humming());
+    bool burst = false;
+    for (auto& e : game->events("particles"))
+        burst = burst || (e["name"] == "EndParticls" && e["action"] == "play");
+    EXPECT_TRUE(burst);
+}
+
+TEST_F(Oven, PressingTheBowlHidesTheDragHintForGoodAndABowlLetGoShortGoesBackUnderTheOven) {
+    ready();
+    tapButton();
+    game->seconds(0.2);
+    ASSERT_FALSE(at("Indication2", kParkX, kParkY));
+    Vec3 p = obj("Bowl").position();
+    game->tap(p.x, p.y);  // pressed and let go at once
+    game->seconds(1);
+    EXPECT_TRUE(at("Indication2", kParkX, kParkY));
+
+    game->down(p.x, p.y);
+    game->frames(1);
+    game->move(4, -1);  // off to the side, nowhere near the oven
+    game->frames(2);
+    game->up(4, -1);
+    game->seconds(0.3);
+    // Not where it first stood: a little lower and to the right.
+    EXPECT_TRUE(at("Bowl", 0.04413262f, -2.331984f));
+    EXPECT_TRUE(draggable());
+    EXPECT_TRUE(at("Indication2", kParkX, kParkY));
+    EXPECT_FALSE(button().enabled());
+
+    carryBowlIn();  // and again, this time all the way
+    EXPECT_TRUE(button().enabled());
+    EXPECT_EQ(button().actionUp(), "OFFBtn_Func");
+    EXPECT_TRUE(at("Indication2", kParkX, kParkY));
+}
+
+TEST_F(Oven, TheCountdownShowsNineForTheFirstSecondAndStopsOnZeroAboutNineSecondsAfterClosing) {
+    double closed = closeOven();
+    EXPECT_FALSE(gm().timerchek);
+    EXPECT_TRUE(humming());
+    EXPECT_EQ(obj("TextMesh").get<TextMesh>()->sortingOrder, 20);  // now in front of the oven
+    while (game->clock().time < closed + 0.98) {
+        ASSERT_EQ(text(), "9") << "at " << game->clock().time - closed << " s";
+        game->frames(1);
+    }
+    game->until(closed + 1.05);
+    EXPECT_EQ(text(), "8");
+    game->until(closed + 8.9);
+    EXPECT_EQ(text(), "1");
+    EXPECT_TRUE(humming());
+    game->until(closed + 9.1);
+    EXPECT_EQ(text(), "0");
+    EXPECT_TRUE(gm().timerchek);
+    EXPECT_FALSE(humming());
+    // The button came back long before, and stays ready.
+    EXPECT_TRUE(button().enabled());
+    EXPECT_EQ(button().actionUp(), "OpenTheOven");
+    game->seconds(2);
+    EXPECT_EQ(text(), "0");
+}
+
+TEST_F(Oven, OpeningAsSoonAsTheButtonReturnsFreezesTheCountdownWithAboutFiveSecondsLeft) {
+    double closed = closeOven();
+    while (!button().enabled()) game->frames(1);
+    EXPECT_NEAR(game->clock().time - closed, 5.0, 0.05);
+    tapButton();
+    float left = gm().showtim;
+    std::string shown = text();
+    EXPECT_NEAR(left, 5.0f, 0.1f);
+    EXPECT_TRUE(gm().timerchek);
+    EXPECT_FALSE(humming());
+    game->seconds(2);
+    EXPECT_EQ(gm().showtim, left);
+    EXPECT_EQ(text(), shown);
+}
+
+// The region is open, and a bowl as close to an edge as a finger can put it from outside stays
+// out while the next point a finger can reach drops it in. (Screen pixels reach world points only
+// on a grid, and the marks themselves, 2.82 or 0.29, fall between its points: "exactly on the
+// edge" is as close as this comes through the screen.)
+TEST_F(Oven, ABowlOnAnEdgeOfTheOvenStaysOutAndAHairInsideGoesIn) {
+    struct Edge {
+        const char* name;
+        bool xAxis;
+        float mark;    // the edge
+        float other;   // the bowl's other coordinate, well inside
+        float inward;  // +1: inside is above the mark, -1: below it
+    };
+    const Edge edges[] = {
+        {"right", true, 2.82f, 1.5f, -1},
+        {"left", true, -2.47f, 1.5f, +1},
+        {"bottom", false, 0.29f, 0.5f, +1},
+        {"top", false, 2.69f, 0.5f, -1},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        restart();
+        ready();
+        tapButton();
+        Vec3 bowl = obj("Bowl").position();
+        EdgeFingers fingers = edgeFingers(game->engine().camera(), e.xAxis,
+                                          e.xAxis ? bowl.x : bowl.y, e.mark, e.inward);
+        ASSERT_TRUE(fingers.found);
+        auto finger = [&](float w) { return e.xAxis ? Vec3{w, e.other, 0} : Vec3{e.other, w, 0}; };
+
+        game->down(bowl.x, bowl.y);
+        game->frames(1);
+        Vec3 f = finger(fingers.out);
+        game->move(f.x, f.y);
+        game->frames(2);
+        Vec3 p = obj("Bowl").position();
+        float v = e.xAxis ? p.x : p.y;
+        ASSERT_EQ(v, fingers.landOut);
+        EXPECT_LT(std::abs(v - e.mark), 1e-5f);
+        EXPECT_TRUE(draggable());
+        EXPECT_FALSE(button().enabled());
+        EXPECT_EQ(button().actionUp(), "ONBtn_Func");
+
+        f = finger(fingers.in);
+        game->move(f.x, f.y);
+        game->frames(1);
+        EXPECT_FALSE(draggable());
+        EXPECT_EQ(button().actionUp(), "OFFBtn_Func");
+        game->up(f.x, f.y);
+        game->frames(1);
+    }
+}
+
+TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
+    closeOven();
+    game->seconds(5.1);
+    tapButton();
+    game->seconds(0.6);
+    game->tapObject("NextBtn");
+    double tapped = game->clock().time;
+    game->tapObject("NextBtn");
+    game->seconds(1);
+    ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene2", "Scene3"}));
+    EXPECT_NEAR(game->events("scene")[1]["t"].get<double>(), tapped + 0.5, 0.04);
+    EXPECT_TRUE(game->errorLines().empty());
+}
+
+// Whatever waits for its turn waits out of the child's sight: below the stage or behind the
+// fridge. Each moment also has a prop that must show, so the look itself is checked.
+TEST_F(Oven, NothingWaitingOutOfViewShows) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        restart();
+        StageSight sight(*game, w, h);
+        struct Moment {
+            const char* name;
+            std::function<void()> reach;
+            std::vector<std::string> hidden, shown;
+        };
+        const Moment moments[] = {
+            {"first frame",
+             [&] { game->frames(1); },
+             {"Indication", "Indication2", "Bowl", "NextBtn"},
+             {"Oven"}},
+            {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+            {"oven open",
+             [&] { tapButton(), game->seconds(0.1); },
+             {"Indication", "NextBtn"},
+             {"Indication2"}},
+            {"bowl in",
+             [&] { carryBowlIn(), game->seconds(0.3); },
+             {"Indication2", "NextBtn"},
+             {"Indication", "Bowl"}},
+            {"baking",
+             [&] { tapButton(), game->seconds(1); },
+             {"Indication", "Indication2", "Bowl", "NextBtn"},
+             {"Oven"}},
+            {"done",
+             [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
+             {"Indication", "Indication2"},
+             {"NextBtn", "Bowl"}},
+        };
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(m.name);
+            m.reach();
+            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
+            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+        }
+    }
+}
+
+// The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
+// button lit, the prop at rest), never by a clock.
+TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
+    for (double fps : {60.0, 30.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        TestGame game;
+        ASSERT_TRUE(game.begin("Scene2"));
+        Autoplay robot(game.engine(), gameGuides());
+        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
+            robot.beforeFrame();
+            game.engine().step(1.0 / fps);
+        }
+        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene2", "Scene3"}));
+        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
+        std::vector<std::string> said;
+        for (auto& line : game.infoLines())
+            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
+        EXPECT_EQ(said, (std::vector<std::string>{
+                            "autoplay: open the oven", "autoplay: put the bowl in the oven",
+                            "autoplay: close the oven", "autoplay: take out the cake",
+                            "autoplay: go on to the cream"}));
+    }
+}
+
+// What CI runs: the real binary, headless, the robot at the controls from this scene.
+TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
+    TempDir dir;
+    auto run =
+        runGame({"--headless", "--autoplay", "--scene", "Scene2", "--seconds", "12", "--trace",
+                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> scenes;
+    for (auto& e : readTrace(dir / "t.jsonl")) {
+        if (e["event"] == "scene") scenes.push_back(e["name"]);
+        if (e["event"] == "log") {
+            EXPECT_NE(e["level"], "error") << e.dump();
+        }
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene2", "Scene3"}));
+}
