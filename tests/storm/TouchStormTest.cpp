@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -110,6 +111,10 @@ TEST(TouchStorm, EverySceneSurvivesAStormOfTouchesWithBoundedMemory) {
         }
         if (round == 0) warmKb = residentKb();
     }
+    auto loaded = game.scenesLoaded();
+    for (const auto& entry : game.engine().catalogue().entries())
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), entry.name), loaded.end())
+            << entry.name << " never loaded";
     long grownKb = residentKb() - warmKb;
     EXPECT_LT(grownKb, 64 * 1024) << "resident memory grew by " << grownKb
                                   << " kB in the second round";
