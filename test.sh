@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole test suite, then builds it again
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite once more there.
+# (Debug) with AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite once more there.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh
@@ -13,8 +13,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON -DCAKEDAY_TESTS=ON \
-  -DCAKEDAY_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+# A Debug build: so a second build type is built with warnings as errors, too.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCAKEDAY_WERROR=ON -DCAKEDAY_TESTS=ON \
+  -DCAKEDAY_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 # Tests that open a GL window load the system's GL driver, which leaves allocations behind in a
 # library that is already unloaded at exit (no names left to suppress): they run without the leak

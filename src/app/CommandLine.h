@@ -33,8 +33,10 @@ struct CommandLine {
     std::optional<std::string> statsFile;
     std::optional<std::string> fontFile;
     bool autoplay = false;
+    std::optional<int> rounds;  // with autoplay: stop after this many whole rounds
     bool check = false;
     bool help = false;
+    bool version = false;
 
     class UsageError : public std::runtime_error {
       public:
@@ -43,6 +45,7 @@ struct CommandLine {
 
     static CommandLine parse(const std::vector<std::string>& args);  // throws UsageError
     static const char* usage();
+    static const char* versionText();  // "cakeday 0.1"
 };
 
 }  // namespace cake

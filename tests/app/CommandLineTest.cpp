@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "support/RunGame.h"
 #include "support/TestGame.h"
@@ -60,8 +61,25 @@ TEST(Headless, ABrokenSceneFileNamesThePlaceAndExitsNonZero) {
     EXPECT_NE(run.err.find("Splash.json: /objects/0/components/0/type"), std::string::npos) << run.err;
 }
 
-TEST(Headless, UnknownOptionsAreUsageErrors) {
-    auto run = runGame({"--headles"});
-    EXPECT_EQ(run.exitCode, 64);
-    EXPECT_NE(run.err.find("unknown option"), std::string::npos);
+TEST(CommandLine, AnswersHelpVersionAndMistakesWithTheRightOutputAndExitCode) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* out;  // a regular expression over all of standard output
+        const char* err;  // and over all of standard error
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, R"(cakeday \d+\.\d+(\.\d+)?\n)", ""},
+        {{"--help"}, 0, R"(usage: cakeday \[options\]\n[^]*  --version [^]*)", ""},
+        // A mistake is one line naming it and where the list is, never the whole list.
+        {{"--headles"}, 64, "", R"(cakeday: unknown option "--headles" \(see cakeday --help\)\n)"},
+        {{"--headless", "--seconds"}, 64, "", R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
+        {{"--size", "10x10"}, 64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+    };
+    for (const Case& c : cases) {
+        auto run = runGame(c.args);
+        EXPECT_EQ(run.exitCode, c.exit) << c.args[0];
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out))) << c.args[0] << ": " << run.out;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << c.args[0] << ": " << run.err;
+    }
 }

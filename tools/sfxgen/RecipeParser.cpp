@@ -29,7 +29,13 @@ std::string lowered(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    // Appended piece by piece: prepending to a temporary trips GCC 12's false -Wrestrict at -O3.
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
 }
 
 // Splits a line into words. Commas separate like spaces, so note lists can be written

@@ -161,12 +161,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         };
         if (arg == "--ppu") {
             const char* value = needValue();
-            auto ppu = value ? parseNumber(value) : std::nullopt;
-            if (!ppu || *ppu < 1.0 || *ppu > 2000.0) {
+            // 0 stands for "no number": it fails the range check below. (Reading an optional
+            // here trips GCC 12's false -Wmaybe-uninitialized at -Os.)
+            double ppu = value ? parseNumber(value).value_or(0.0) : 0.0;
+            if (ppu < 1.0 || ppu > 2000.0) {
                 std::fputs("svgpreview: --ppu wants a number from 1 to 2000\n", stderr);
                 return std::nullopt;
             }
-            options.ppu = *ppu;
+            options.ppu = ppu;
         } else if (arg == "--stage") {
             const char* value = needValue();
             if (!value) {

@@ -136,9 +136,8 @@ ParentalGate::Hit ParentalGate::hitAt(Vec2 screen) const {
 }
 
 void ParentalGate::showPressed(const Hit& hit, bool pressed) {
-    if (!root_) return;
+    if (!root_ || hit.spot == Spot::Nothing) return;
     std::string name = hit.spot == Spot::Key ? keyName(hit.digit) : "GateClose";
-    if (hit.spot == Spot::Nothing) return;
     for (auto& child : root_->children())
         if (child->name() == name) child->setLocalScale(Vec3{1, 1, 1} * (pressed ? 0.9f : 1.0f));
 }

@@ -107,13 +107,13 @@ bool TouchRouter::touchAlive() {
 }
 
 void TouchRouter::endTouch() {
-    touched_ = nullptr;
+    touched_ = {};
     pressed_.clear();
 }
 
 bool TouchRouter::deliver(FrameContext& frame, TouchStep step) {
     if (!touchAlive()) return false;
-    SceneObject* object = touched_;
+    SceneObject* object = touched_.get();
     return frame.actions.touchStep(*object, step,
                                    [&] { return touchAlive() && touched_ == object; });
 }
@@ -123,7 +123,7 @@ void TouchRouter::press(FrameContext& frame, Vec2 world) {
     scroll_ = nullptr;
     touched_ = hitTest(frame.scene, world);
     if (!touched_) return;
-    SceneObject* object = touched_;
+    SceneObject* object = touched_.get();
 
     int nearest = INT_MAX;
     frame.scene.forEachObject([&](SceneObject& o) {
@@ -164,7 +164,7 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     if (scroll_) scroll_->endDrag();
     scroll_ = nullptr;
     if (!touchAlive()) return;
-    SceneObject* object = touched_;
+    SceneObject* object = touched_.get();
     // Where the finger lifted, before the up steps move anything about.
     bool overSameObject = !cancelled && hitTest(frame.scene, world) == object;
     if (!deliver(frame, TouchStep::Up)) return;
@@ -185,7 +185,7 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
 void TouchRouter::componentRemoving(Component& component) {
     if (&component == scroll_) scroll_ = nullptr;
     std::erase_if(pressed_, [&](ToolkitButton* b) { return b == &component; });
-    if (!touched_ || &component.object() != touched_) return;
+    if (!touched_ || &component.object() != touched_.get()) return;
     if (touched_->destroyed()) {
         endTouch();
         return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 #include "platform/input/FrameStage.h"
 
@@ -37,7 +38,7 @@ public:
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
     static SceneObject* hitTest(const Scene& scene, Vec2 world);
 
-    SceneObject* touched() const { return touched_; }
+    SceneObject* touched() const { return touched_.get(); }
     ScrollView* scrolling() const { return scroll_; }
 
 private:
@@ -50,7 +51,7 @@ private:
     void endTouch();
 
     bool held_ = false;  // a press of ours is under way
-    SceneObject* touched_ = nullptr;
+    ObjectRef touched_;
     std::vector<ToolkitButton*> pressed_;
     ScrollView* scroll_ = nullptr;
 };

@@ -308,5 +308,8 @@ TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
             EXPECT_NE(e["level"], "error") << e.dump();
         }
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene3", "Scene4"}));
+    // What follows belongs to the next scene; only that it came matters here.
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], "Scene3");
+    EXPECT_EQ(scenes[1], "Scene4");
 }

@@ -253,6 +253,31 @@ TEST_F(Oven, OpeningAsSoonAsTheButtonReturnsFreezesTheCountdownWithAboutFiveSeco
     EXPECT_EQ(text(), shown);
 }
 
+// The countdown lives in the shared cooking state, so a visit left through the pause panel while
+// the oven bakes hands the running countdown to the next visit, until its button comes.
+TEST_F(Oven, AVisitLeftWhileBakingHandsTheRunningCountdownToTheNextUntilTheButtonComes) {
+    double closed = closeOven();
+    game->seconds(1);
+    game->tapObject("Paused_Menu");
+    game->seconds(1.2);
+    size_t loads = game->events("scene").size();
+    game->tapObject("P_Restart");
+    while (game->events("scene").size() == loads && game->clock().time < 60) game->frames(1);
+    double entered = game->clock().time;
+    ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene2", "Scene2"}));
+    game->frames(1);
+    // The game ran on behind the panel: about 3.2 s of baking since the oven closed.
+    EXPECT_FALSE(gm().timerchek);
+    EXPECT_NEAR(gm().showtim, 10 - (game->clock().time - closed), 0.05);
+    EXPECT_EQ(text(), "6");
+    game->until(entered + 0.40);
+    EXPECT_EQ(text(), "6");
+    game->until(entered + 0.43);
+    EXPECT_EQ(text(), "010");
+    EXPECT_TRUE(gm().timerchek);
+    EXPECT_EQ(gm().showtim, 10.0f);
+}
+
 // The region is open, and a bowl as close to an edge as a finger can put it from outside stays
 // out while the next point a finger can reach drops it in. (Screen pixels reach world points only
 // on a grid, and the marks themselves, 2.82 or 0.29, fall between its points: "exactly on the
@@ -401,5 +426,8 @@ TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
             EXPECT_NE(e["level"], "error") << e.dump();
         }
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene2", "Scene3"}));
+    // What follows belongs to the next scene; only that it came matters here.
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], "Scene2");
+    EXPECT_EQ(scenes[1], "Scene3");
 }
