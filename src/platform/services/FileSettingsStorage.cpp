@@ -92,9 +92,9 @@ void syncFolder(const fs::path& file) {
 
 // Creates a new file of our own beside the settings, never one that is already there (a planted
 // link included), writes it completely and flushes it to the disk.
-bool writeNewFile(const fs::path& settings, const std::string& data, fs::path& made,
-                  std::string& why) {
-    static unsigned counter = 0;
+// Names are this process's id and a count; a name another game or a killed run holds is skipped.
+bool writeNewFile(const fs::path& settings, const std::string& data, unsigned& counter,
+                  fs::path& made, std::string& why) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         made = withSuffix(settings,
@@ -277,7 +277,7 @@ bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
 #ifndef _WIN32
     SaveLock lock(file_);
     fs::path tmp;
-    ok = writeNewFile(file_, data, tmp, why);
+    ok = writeNewFile(file_, data, tempCount_, tmp, why);
     if (ok) {
         // The file being replaced becomes the backup copy, if it is one the game can read: a second
         // name for the same data, so that at no moment is there no settings file.

@@ -50,6 +50,7 @@ private:
     std::filesystem::path file_;
     bool writable_ = true;  // false when the old file could not be kept safe
     bool saveFailureLogged_ = false;
+    unsigned tempCount_ = 0;  // temporary files made so far, for their names
 };
 
 // For tests: values live in memory, and can be handed to a later "run".
