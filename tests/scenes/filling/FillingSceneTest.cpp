@@ -4,15 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "game/GameGuides.h"
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/robot/Autoplay.h"
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
-#include "support/RunGame.h"
+#include "support/RobotRun.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -277,39 +275,22 @@ TEST_F(Filling, NothingWaitingOutOfViewShows) {
 TEST(FillingRobot, FillsTheCakeAndGoesOnToDecoratingAtAnyFrameRate) {
     for (double fps : {60.0, 30.0, 144.0}) {
         SCOPED_TRACE(fps);
-        TestGame game;
-        ASSERT_TRUE(game.begin("Scene3"));
-        Autoplay robot(game.engine(), gameGuides());
-        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
-            robot.beforeFrame();
-            game.engine().step(1.0 / fps);
-        }
-        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene3", "Scene4"}));
-        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
-        std::vector<std::string> said;
-        for (auto& line : game.infoLines())
-            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
-        EXPECT_EQ(said, (std::vector<std::string>{"autoplay: fill the cake with cream",
+        RobotPass pass = robotPlaysScene("Scene3", fps, 60);
+        ASSERT_TRUE(pass.began);
+        EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene3", "Scene4"}));
+        EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
+        EXPECT_EQ(pass.said, (std::vector<std::string>{"autoplay: fill the cake with cream",
                                                   "autoplay: go on to decorating"}));
     }
 }
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
-    TempDir dir;
-    auto run =
-        runGame({"--headless", "--autoplay", "--scene", "Scene3", "--seconds", "10", "--trace",
-                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> scenes;
-    for (auto& e : readTrace(dir / "t.jsonl")) {
-        if (e["event"] == "scene") scenes.push_back(e["name"]);
-        if (e["event"] == "log") {
-            EXPECT_NE(e["level"], "error") << e.dump();
-        }
-    }
+    auto r = runRobotHeadless("Scene3", 10);
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    EXPECT_EQ(r.errors, std::vector<nlohmann::json>{});
     // What follows belongs to the next scene; only that it came matters here.
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(scenes[0], "Scene3");
-    EXPECT_EQ(scenes[1], "Scene4");
+    ASSERT_GE(r.scenes.size(), 2u);
+    EXPECT_EQ(r.scenes[0], "Scene3");
+    EXPECT_EQ(r.scenes[1], "Scene4");
 }

@@ -4,16 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "game/GameGuides.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/robot/Autoplay.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
 #include "shell/GameManager.h"
-#include "support/RunGame.h"
+#include "support/RobotRun.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -393,19 +391,11 @@ TEST_F(Oven, NothingWaitingOutOfViewShows) {
 TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
     for (double fps : {60.0, 30.0, 144.0}) {
         SCOPED_TRACE(fps);
-        TestGame game;
-        ASSERT_TRUE(game.begin("Scene2"));
-        Autoplay robot(game.engine(), gameGuides());
-        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
-            robot.beforeFrame();
-            game.engine().step(1.0 / fps);
-        }
-        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene2", "Scene3"}));
-        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
-        std::vector<std::string> said;
-        for (auto& line : game.infoLines())
-            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
-        EXPECT_EQ(said, (std::vector<std::string>{
+        RobotPass pass = robotPlaysScene("Scene2", fps, 60);
+        ASSERT_TRUE(pass.began);
+        EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene2", "Scene3"}));
+        EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
+        EXPECT_EQ(pass.said, (std::vector<std::string>{
                             "autoplay: open the oven", "autoplay: put the bowl in the oven",
                             "autoplay: close the oven", "autoplay: take out the cake",
                             "autoplay: go on to the cream"}));
@@ -414,20 +404,11 @@ TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
-    TempDir dir;
-    auto run =
-        runGame({"--headless", "--autoplay", "--scene", "Scene2", "--seconds", "12", "--trace",
-                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> scenes;
-    for (auto& e : readTrace(dir / "t.jsonl")) {
-        if (e["event"] == "scene") scenes.push_back(e["name"]);
-        if (e["event"] == "log") {
-            EXPECT_NE(e["level"], "error") << e.dump();
-        }
-    }
+    auto r = runRobotHeadless("Scene2", 12);
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    EXPECT_EQ(r.errors, std::vector<nlohmann::json>{});
     // What follows belongs to the next scene; only that it came matters here.
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(scenes[0], "Scene2");
-    EXPECT_EQ(scenes[1], "Scene3");
+    ASSERT_GE(r.scenes.size(), 2u);
+    EXPECT_EQ(r.scenes[0], "Scene2");
+    EXPECT_EQ(r.scenes[1], "Scene3");
 }
