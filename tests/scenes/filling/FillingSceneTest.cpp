@@ -11,6 +11,7 @@
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
 #include "support/RobotRun.h"
+#include "support/SceneTest.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -22,32 +23,14 @@ namespace {
 constexpr float kHomeX = -2.384616f, kHomeY = 1.206013f;
 constexpr float kOverX = 0.0f, kOverY = 0.5f;  // the bag above the middle of the cake
 
-struct Filling : ::testing::Test {
-    std::unique_ptr<TestGame> game = std::make_unique<TestGame>();
+struct Filling : SceneTest {
+    Filling() : SceneTest("Scene3") {}
 
-    void SetUp() override { ASSERT_TRUE(game->begin("Scene3")); }
-    void restart() {
-        game = std::make_unique<TestGame>();
-        ASSERT_TRUE(game->begin("Scene3"));
-    }
-
-    SceneObject& obj(const std::string& name) { return *game->scene().findAny(name); }
     SpriteAnimator& cream() { return *obj("CakeCream").get<SpriteAnimator>(); }
     bool sounding() { return obj("FillingSound").get<SoundSource>()->isPlaying(); }
     bool streaming() { return obj("CreamParticls").get<ParticleEmitter>()->isPlaying(); }
     bool draggable() { return obj("CreamBag").get<Drag>() != nullptr; }
     float bagScale() { return obj("CreamBag").localScale().x; }
-    bool at(const std::string& name, float x, float y, float tolerance = 1e-3f) {
-        Vec3 p = obj(name).position();
-        return std::abs(p.x - x) < tolerance && std::abs(p.y - y) < tolerance;
-    }
-    int count(const std::string& kind, const std::string& name,
-              const std::string& action = "play") {
-        int n = 0;
-        for (auto& e : game->events(kind))
-            if (e["name"] == name && e["action"] == action) ++n;
-        return n;
-    }
     double clipLength() { return cream().defaultClipInfo()->length(); }
 
     void bagHome() { game->until(1.7); }
@@ -237,36 +220,27 @@ TEST_F(Filling, TwoQuickTapsOnNextLoadTheDecoratingOnceHalfASecondAfterTheFirst)
 // The cake and the next button wait below the stage, the bag beyond its left edge, and the bag
 // leaves behind the cupboard. Each moment also has a prop that must show.
 TEST_F(Filling, NothingWaitingOutOfViewShows) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+    for (auto [w, h] : kScreenShapes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         restart();
         StageSight sight(*game, w, h);
-        struct Moment {
-            const char* name;
-            std::function<void()> reach;
-            std::vector<std::string> hidden, shown;
-        };
-        const Moment moments[] = {
-            {"first frame",
-             [&] { game->frames(1); },
-             {"Cake", "CreamBag", "CakeCream", "NextBtn"},
-             {"Background"}},
-            {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
-            {"creaming",
-             [&] { pickUpOverTheCake(), game->seconds(0.8); },
-             {"NextBtn"},
-             {"CreamBag", "CakeCream"}},
-            {"done",
-             [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
-             {"CreamBag"},
-             {"NextBtn", "CakeCream"}},
-        };
-        for (const Moment& m : moments) {
-            SCOPED_TRACE(m.name);
-            m.reach();
-            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
-        }
+        expectSights(
+            sight,
+            {
+                {"first frame",
+                 [&] { game->frames(1); },
+                 {"Cake", "CreamBag", "CakeCream", "NextBtn"},
+                 {"Background"}},
+                {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
+                {"creaming",
+                 [&] { pickUpOverTheCake(), game->seconds(0.8); },
+                 {"NextBtn"},
+                 {"CreamBag", "CakeCream"}},
+                {"done",
+                 [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
+                 {"CreamBag"},
+                 {"NextBtn", "CakeCream"}},
+            });
     }
 }
 
@@ -280,7 +254,7 @@ TEST(FillingRobot, FillsTheCakeAndGoesOnToDecoratingAtAnyFrameRate) {
         EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene3", "Scene4"}));
         EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
         EXPECT_EQ(pass.said, (std::vector<std::string>{"autoplay: fill the cake with cream",
-                                                  "autoplay: go on to decorating"}));
+                                                       "autoplay: go on to decorating"}));
     }
 }
 

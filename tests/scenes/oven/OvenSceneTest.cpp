@@ -12,6 +12,7 @@
 #include "scenes/EdgeFingers.h"
 #include "shell/GameManager.h"
 #include "support/RobotRun.h"
+#include "support/SceneTest.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -23,32 +24,16 @@ namespace {
 constexpr float kHintX = -1.38f, kHintY = 1.15f;
 constexpr float kParkX = -5.38f, kParkY = 1.15f;
 
-struct Oven : ::testing::Test {
-    std::unique_ptr<TestGame> game = std::make_unique<TestGame>();
+struct Oven : SceneTest {
+    Oven() : SceneTest("Scene2") {}
 
-    void SetUp() override { ASSERT_TRUE(game->begin("Scene2")); }
-    void restart() {
-        game = std::make_unique<TestGame>();
-        ASSERT_TRUE(game->begin("Scene2"));
-    }
-
-    SceneObject& obj(const std::string& name) { return *game->scene().findAny(name); }
     ToolkitButton& button() { return *obj("ONBtn").get<ToolkitButton>(); }
     std::string text() { return obj("TextMesh").get<TextMesh>()->text; }
     GameManager& gm() { return GameManager::Instance(game->engine().state()); }
     std::string picture(const std::string& name) { return obj(name).get<SpriteRenderer>()->image; }
     bool draggable() { return obj("Bowl").get<Drag>() != nullptr; }
     bool humming() { return obj("Oven_S").get<SoundSource>()->isPlaying(); }
-    bool at(const std::string& name, float x, float y, float tolerance = 1e-3f) {
-        Vec3 p = obj(name).position();
-        return std::abs(p.x - x) < tolerance && std::abs(p.y - y) < tolerance;
-    }
-    int plays(const std::string& name) {
-        int n = 0;
-        for (auto& e : game->events("sound"))
-            if (e["name"] == name && e["action"] == "play") ++n;
-        return n;
-    }
+    int plays(const std::string& name) { return count("sound", name); }
 
     void ready() { game->until(1.3); }
     void tapButton() { game->tapObject("ONBtn"); }
@@ -345,44 +330,35 @@ TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
 // Whatever waits for its turn waits out of the child's sight: below the stage or behind the
 // fridge. Each moment also has a prop that must show, so the look itself is checked.
 TEST_F(Oven, NothingWaitingOutOfViewShows) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
+    for (auto [w, h] : kScreenShapes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         restart();
         StageSight sight(*game, w, h);
-        struct Moment {
-            const char* name;
-            std::function<void()> reach;
-            std::vector<std::string> hidden, shown;
-        };
-        const Moment moments[] = {
-            {"first frame",
-             [&] { game->frames(1); },
-             {"Indication", "Indication2", "Bowl", "NextBtn"},
-             {"Oven"}},
-            {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
-            {"oven open",
-             [&] { tapButton(), game->seconds(0.1); },
-             {"Indication", "NextBtn"},
-             {"Indication2"}},
-            {"bowl in",
-             [&] { carryBowlIn(), game->seconds(0.3); },
-             {"Indication2", "NextBtn"},
-             {"Indication", "Bowl"}},
-            {"baking",
-             [&] { tapButton(), game->seconds(1); },
-             {"Indication", "Indication2", "Bowl", "NextBtn"},
-             {"Oven"}},
-            {"done",
-             [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
-             {"Indication", "Indication2"},
-             {"NextBtn", "Bowl"}},
-        };
-        for (const Moment& m : moments) {
-            SCOPED_TRACE(m.name);
-            m.reach();
-            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
-        }
+        expectSights(
+            sight,
+            {
+                {"first frame",
+                 [&] { game->frames(1); },
+                 {"Indication", "Indication2", "Bowl", "NextBtn"},
+                 {"Oven"}},
+                {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+                {"oven open",
+                 [&] { tapButton(), game->seconds(0.1); },
+                 {"Indication", "NextBtn"},
+                 {"Indication2"}},
+                {"bowl in",
+                 [&] { carryBowlIn(), game->seconds(0.3); },
+                 {"Indication2", "NextBtn"},
+                 {"Indication", "Bowl"}},
+                {"baking",
+                 [&] { tapButton(), game->seconds(1); },
+                 {"Indication", "Indication2", "Bowl", "NextBtn"},
+                 {"Oven"}},
+                {"done",
+                 [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
+                 {"Indication", "Indication2"},
+                 {"NextBtn", "Bowl"}},
+            });
     }
 }
 
@@ -396,9 +372,9 @@ TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
         EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene2", "Scene3"}));
         EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
         EXPECT_EQ(pass.said, (std::vector<std::string>{
-                            "autoplay: open the oven", "autoplay: put the bowl in the oven",
-                            "autoplay: close the oven", "autoplay: take out the cake",
-                            "autoplay: go on to the cream"}));
+                                 "autoplay: open the oven", "autoplay: put the bowl in the oven",
+                                 "autoplay: close the oven", "autoplay: take out the cake",
+                                 "autoplay: go on to the cream"}));
     }
 }
 
