@@ -7,16 +7,14 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/batter/BatterSpots.h"
 
 namespace cake {
 
 namespace {
-constexpr Vec2 kWaitingSpot{2.145856f, 0.38f};
-constexpr Vec2 kFlourWaitingSpot{-1.93f, 0.66f};
 constexpr Vec2 kExitRight{5.28f, 0.73f};
 constexpr Vec2 kExitLeft{-6.23f, 0.66f};
 constexpr Vec2 kEggExit{4.8f, 0.38f};
-constexpr Vec2 kMixerRest{1.29f, 0.3142167f};
 }  // namespace
 
 struct SceneOne::Pour {
@@ -40,7 +38,7 @@ constexpr SceneOne::Pour kCorn{.stream = "CornParticls",
                                .prop = "CornFlour",
                                .exit = kExitRight,
                                .next = "Sugar",
-                               .nextSpot = kWaitingSpot};
+                               .nextSpot = BatterSpots::waiting};
 // Sugar melts into the corn flour: no layer of its own.
 constexpr SceneOne::Pour kSugar{.stream = "SugarParticls",
                                 .sound = "FlourSound",
@@ -50,7 +48,7 @@ constexpr SceneOne::Pour kSugar{.stream = "SugarParticls",
                                 .prop = "Sugar",
                                 .exit = kExitRight,
                                 .next = "BakingPowder",
-                                .nextSpot = kWaitingSpot};
+                                .nextSpot = BatterSpots::waiting};
 constexpr SceneOne::Pour kPowder{.stream = "BakingParticls",
                                  .sound = "FlourSound",
                                  .soundStopsFirst = true,
@@ -59,7 +57,7 @@ constexpr SceneOne::Pour kPowder{.stream = "BakingParticls",
                                  .prop = "BakingPowder",
                                  .exit = kExitRight,
                                  .next = "Flour",
-                                 .nextSpot = kFlourWaitingSpot};
+                                 .nextSpot = BatterSpots::flourWaiting};
 // The flour sack lives on the left of the bowl and goes back that way.
 constexpr SceneOne::Pour kFlour{.stream = "FlourParticls",
                                 .sound = "FlourSound",
@@ -69,7 +67,7 @@ constexpr SceneOne::Pour kFlour{.stream = "FlourParticls",
                                 .prop = "Flour",
                                 .exit = kExitLeft,
                                 .next = "MilkJug",
-                                .nextSpot = kWaitingSpot};
+                                .nextSpot = BatterSpots::waiting};
 // The milk's stream runs dry before its gurgle ends, and it leaves no layer of its own.
 constexpr SceneOne::Pour kMilk{.stream = "MilkParticls",
                                .sound = "MilkSound",
@@ -79,7 +77,7 @@ constexpr SceneOne::Pour kMilk{.stream = "MilkParticls",
                                .prop = "MilkJug",
                                .exit = kExitRight,
                                .next = "Egg",
-                               .nextSpot = kWaitingSpot};
+                               .nextSpot = BatterSpots::waiting};
 }  // namespace
 
 const ClassInfo& SceneOne::classInfo() {
@@ -139,10 +137,11 @@ void SceneOne::start() {
     tweens().run(
         require("Bowl"),
         TweenRequest::moveTo(-0.09914008f, -2.445455f).time(0.4f).after(0.8f).easing(Ease::Spring));
-    tweens().run(require("CornFlour"), TweenRequest::moveTo(kWaitingSpot.x, kWaitingSpot.y)
-                                           .time(0.3f)
-                                           .after(1.1f)
-                                           .easing(Ease::Spring));
+    tweens().run(require("CornFlour"),
+                 TweenRequest::moveTo(BatterSpots::waiting.x, BatterSpots::waiting.y)
+                     .time(0.3f)
+                     .after(1.1f)
+                     .easing(Ease::Spring));
     require(egg_ylk, "egg_ylk").setActive(false);
     require(itemsObj, "itemsObj").setActive(true);
 }
@@ -248,10 +247,11 @@ TimedRoutine SceneOne::WaitEgg() {
     co_await wait(0.2);
     tweens().run(require("Egg"),
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    tweens().run(require("Mixer"), TweenRequest::moveTo(kMixerRest.x, kMixerRest.y)
-                                       .time(0.2f)
-                                       .after(0.2f)
-                                       .easing(Ease::Linear));
+    tweens().run(require("Mixer"),
+                 TweenRequest::moveTo(BatterSpots::mixerRest.x, BatterSpots::mixerRest.y)
+                     .time(0.2f)
+                     .after(0.2f)
+                     .easing(Ease::Linear));
 }
 
 // --- mixing and on to the oven ----------------------------------------------------------------
@@ -279,7 +279,7 @@ void SceneOne::MixingCmplt_Func() {
     if (auto* drag = mixer.get<Drag>()) mixer.removeComponent(*drag);
     tweens().run(mixer,
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    require("NextBtn").setPosition({2.48f, -2.95f, 0});
+    require("NextBtn").setPosition({BatterSpots::next.x, BatterSpots::next.y, 0});
     stopSound("MixerSound");
     playParticles("ItmEndParticls");
     require<SoundSource>(require("EndSound")).play();

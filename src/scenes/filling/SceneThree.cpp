@@ -6,6 +6,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/filling/FillingSpots.h"
 
 namespace cake {
 
@@ -25,10 +26,9 @@ const ClassInfo& SceneThree::classInfo() {
 void SceneThree::start() {
     tweens().run(require("Cake"),
                  TweenRequest::moveTo(0, -1.425288f).time(0.4f).after(0.8f).easing(Ease::Spring));
-    // The bag's home; its drag script sends it back here when it is let go short of the cake.
-    tweens().run(
-        require("CreamBag"),
-        TweenRequest::moveTo(-2.384616f, 1.206013f).time(0.4f).after(1.2f).easing(Ease::Spring));
+    constexpr Vec2 home = FillingSpots::bagHome;
+    tweens().run(require("CreamBag"),
+                 TweenRequest::moveTo(home.x, home.y).time(0.4f).after(1.2f).easing(Ease::Spring));
 }
 
 void SceneThree::CreamFilling() {
