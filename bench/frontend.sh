@@ -1,85 +1,119 @@
 #!/usr/bin/env bash
-# The SDL front end's figures, side by side with a bare SDL program that opens the same window
-# and presents one cleared frame (the floor):
-#   - time from process start to the first presented frame of the main menu (median of runs),
-#   - median frame time of the busiest scene at 1920x1080, drawn offscreen (frontend_frame),
-#   - peak memory of the game through the splash into the menu (default window and 1920x1080),
-#     and of the floor.
-# Runs under Xvfb when there is no display and xvfb-run is installed, else on SDL's offscreen
-# video driver. Usage: bench/frontend.sh [runs]   (default 15)
+# The SDL front end's figures, each beside a bare SDL program measured in the same run (the
+# floor, bench/frontend/floor.cpp: the same window, cleared and presented in the game's loop):
+#   - every scene of the catalogue in a 1920x1080 window: median, 99th percentile and worst
+#     frame, from the end of one frame's pause to the end of its present, as --stats reports it;
+#   - the longest frame from the splash into the menu, on a first start (empty picture cache) and
+#     on a second one;
+#   - time from process start to the first presented frame, also pinned to two cores;
+#   - peak memory of the game through the splash into the menu at 1280x720;
+#   - what sprites, turned sprites, particles and masks cost to draw (bench/frontend_frame).
+# Runs under Xvfb when there is no display (installs xvfb when run as root, else says how).
+# Usage: bench/frontend.sh [runs] [frames]   (default 9 start-ups, 600 frames a scene)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs="${1:-15}"
+runs="${1:-9}"
+frames="${2:-600}"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${CAKEDAY_BENCH_UNDER_X:-}" ] && command -v xvfb-run >/dev/null; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${CAKEDAY_BENCH_UNDER_X:-}" ]; then
+  if ! command -v xvfb-run >/dev/null; then
+    if [ "$(id -u)" -eq 0 ]; then
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth
+    else
+      echo "The window figures need an X server. Install one with:"
+      echo "  sudo apt-get install -y xvfb xauth"
+      exit 1
+    fi
+  fi
   export CAKEDAY_BENCH_UNDER_X=1
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
-if [ -z "${DISPLAY:-}" ]; then
-  export SDL_VIDEODRIVER=offscreen
-  where="SDL offscreen video driver"
-else
-  where="X display $DISPLAY"
-fi
+command -v jq >/dev/null || { echo "bench/frontend.sh reads the game's figures with jq: sudo apt-get install -y jq"; exit 1; }
 
 scripts/ensure-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCAKEDAY_TESTS=OFF -DCAKEDAY_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target cakeday frontend_frame >/dev/null
+cmake --build build-bench -j 6 --target cakeday frontend_frame >/dev/null
 # shellcheck disable=SC2046
 c++ -std=c++20 -O2 bench/frontend/floor.cpp -o build-bench/frontend_floor $(pkg-config --cflags --libs sdl2)
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-game=(build-bench/cakeday --scene MainMenu --frames 1 --settings "$tmp/settings.json" --log "$tmp/log.txt")
+# The game's picture cache lives here for the run, so the user's own is neither used nor filled.
+export CAKEDAY_CACHE_DIR="$tmp/cache"
+game=(build-bench/cakeday --settings "$tmp/settings.json" --log "$tmp/log.txt")
+scenes=$(jq -r '.scenes[].name' assets/scenes/catalogue.json)
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 ns() { local t="$EPOCHREALTIME"; echo "${t/./}000"; }
+mode_flag() { [ "$1" = software ] && echo --software || true; }
 
-# Process start to first frame, in milliseconds: the clock is read just before the program is
-# started and compared with the wall-clock time it reports for its first presented frame.
+echo "== frames in a 1920x1080 window ($frames frames a scene; floor: the bare window, same loop)"
+echo "   command: build-bench/cakeday --scene NAME --size 1920x1080 --frames $frames --nosound --stats FILE"
+for mode in gl software; do
+  # shellcheck disable=SC2046
+  read -r _ _ fmed fp99 fworst <<<"$(build-bench/frontend_floor $(mode_flag $mode) --size 1920x1080 --frames "$frames")"
+  printf "  %-8s floor: median %6.2f ms  p99 %6.2f ms  worst %6.2f ms\n" "$mode" "$fmed" "$fp99" "$fworst"
+  for scene in $scenes; do
+    # shellcheck disable=SC2046
+    "${game[@]}" $(mode_flag $mode) --scene "$scene" --size 1920x1080 --frames "$frames" --nosound \
+      --stats "$tmp/frames.json" >/dev/null 2>&1 || { echo "  $mode $scene: the game failed"; continue; }
+    jq -r --arg s "$scene" '.scenes[] | select(.name == $s) | "\(.frames) \(.medianFrameMs) \(.p99FrameMs) \(.worstFrameMs) \(.medianPresentMs)"' \
+      "$tmp/frames.json" | while read -r n med p99 worst present; do
+      awk -v m="$mode" -v s="$scene" -v n="$n" -v a="$med" -v b="$p99" -v c="$worst" -v p="$present" \
+        -v fa="$fmed" -v fb="$fp99" -v fc="$fworst" 'BEGIN {
+        printf "  %-8s %-9s median %6.2f ms (%4.2fx)  p99 %6.2f ms (%4.2fx)  worst %7.2f ms (%4.2fx)  present %5.2f ms  [%d frames]\n",
+          m, s, a, a / fa, b, b / fb, c, c / fc, p, n }'
+    done
+  done
+done
+
+echo "== longest frame from the splash into the menu (8 s), first start with an empty picture cache, then a second"
+for mode in gl software; do
+  rm -rf "$CAKEDAY_CACHE_DIR"
+  for start in first second; do
+    # shellcheck disable=SC2046
+    "${game[@]}" $(mode_flag $mode) --seconds 8 --nosound --stats "$tmp/run.json" >/dev/null 2>&1
+    jq -r --arg m "$mode" --arg s "$start" '"  \($m) \($s) start: worst frame \(.worstFrameMs | . * 100 | round / 100) ms; per scene: " + ([.scenes[] | "\(.name) \(.worstFrameMs | . * 100 | round / 100)"] | join(", "))' "$tmp/run.json"
+  done
+done
+
 startup_floor() {
   for _ in $(seq "$runs"); do
     local t0 out
-    t0=$(ns); out=$(build-bench/frontend_floor "$@")
+    t0=$(ns); out=$("$@")
     echo "$(( (${out%% *} - t0) / 1000 ))"
   done | median | awk '{printf "%.1f", $1 / 1000}'
 }
 startup_game() {
   for _ in $(seq "$runs"); do
     local t0
-    t0=$(ns); "${game[@]}" --stats "$tmp/stats.json" "$@" >/dev/null 2>&1
-    echo "$(( ($(sed -n 's/.*"firstFrameEpochNs": \([0-9]*\).*/\1/p' "$tmp/stats.json") - t0) / 1000 ))"
+    t0=$(ns); "$@" --scene MainMenu --frames 1 --stats "$tmp/stats.json" >/dev/null 2>&1
+    echo "$(( ($(jq -r .firstFrameEpochNs "$tmp/stats.json") - t0) / 1000 ))"
   done | median | awk '{printf "%.1f", $1 / 1000}'
 }
 
-echo "== start-up to the first presented frame of the main menu ($where, median of $runs runs)"
-for mode in gl software; do
-  flag=(); [ "$mode" = software ] && flag=(--software)
-  floor=$(startup_floor "${flag[@]}")
-  silent=$(startup_game "${flag[@]}" --nosound)
-  sound=$(startup_game "${flag[@]}")
-  renderer=$(sed -n 's/.*"renderer": "\([a-z0-9]*\)".*/\1/p' "$tmp/stats.json")
-  awk -v m="$mode" -v r="$renderer" -v f="$floor" -v g="$silent" -v s="$sound" 'BEGIN {
-    printf "  %-8s (%s)  floor %6.1f ms   game %6.1f ms (%.2fx floor); with the sound device opened %6.1f ms\n",
-      m, r, f, g, g / f, s }'
-done
-
-echo "== peak memory (VmHWM): the splash, then 2 s of the main menu"
-for size in 1280x720 1920x1080; do
+echo "== start-up to the first presented frame of the main menu, 1920x1080 (median of $runs runs, second start)"
+for pin in "" "taskset -c 0,1"; do
   for mode in gl software; do
-    flag=(); [ "$mode" = software ] && flag=(--software)
-    build-bench/cakeday --size "$size" --seconds 5 --settings "$tmp/settings.json" --log "$tmp/log.txt" \
-      --stats "$tmp/mem.json" "${flag[@]}" >/dev/null 2>&1
-    game_kb=$(sed -n 's/.*"peakMemoryKb": \([0-9]*\).*/\1/p' "$tmp/mem.json")
-    floor_kb=$(build-bench/frontend_floor "${flag[@]}" | cut -d' ' -f2)
-    awk -v z="$size" -v m="$mode" -v g="$game_kb" -v f="$floor_kb" \
-      'BEGIN { printf "  %-9s %-8s game %6.1f MB   floor %6.1f MB\n", z, m, g / 1024, f / 1024 }'
+    # shellcheck disable=SC2086,SC2046
+    floor=$(startup_floor $pin build-bench/frontend_floor $(mode_flag $mode) --size 1920x1080)
+    # shellcheck disable=SC2086,SC2046
+    silent=$(startup_game $pin "${game[@]}" $(mode_flag $mode) --size 1920x1080 --nosound)
+    awk -v m="$mode" -v p="${pin:-all cores}" -v f="$floor" -v g="$silent" 'BEGIN {
+      printf "  %-8s %-15s floor %6.1f ms   game %6.1f ms (%.2fx)\n", m, p, f, g, g / f }'
   done
 done
-build-bench/cakeday --headless --seconds 5 --screenshot 4:"$tmp/shot.png" \
-  --settings "$tmp/settings.json" --log "$tmp/log.txt" --stats "$tmp/mem.json" >/dev/null 2>&1
-awk -v k="$(sed -n 's/.*"peakMemoryKb": \([0-9]*\).*/\1/p' "$tmp/mem.json")" \
-  'BEGIN { printf "  headless, with a 1280x720 screenshot: %.1f MB\n", k / 1024 }'
 
-echo "== frame time at 1920x1080, offscreen (median_ms)"
+echo "== peak memory (VmHWM) at 1280x720: the splash, then the main menu (8 s)"
+for mode in gl software; do
+  # shellcheck disable=SC2046
+  "${game[@]}" $(mode_flag $mode) --size 1280x720 --seconds 8 --nosound --stats "$tmp/mem.json" >/dev/null 2>&1
+  game_kb=$(jq -r .peakMemoryKb "$tmp/mem.json")
+  # shellcheck disable=SC2046
+  floor_kb=$(build-bench/frontend_floor $(mode_flag $mode) --size 1280x720 --frames 60 | cut -d' ' -f2)
+  awk -v m="$mode" -v g="$game_kb" -v f="$floor_kb" \
+    'BEGIN { printf "  %-8s game %6.1f MiB   floor %6.1f MiB   (+%.1f MiB)\n", m, g / 1024, f / 1024, (g - f) / 1024 }'
+done
+
+echo "== drawing costs at 1920x1080 (median_ms; software into memory, GL on a hidden window)"
 build-bench/bench/frontend_frame --benchmark_min_time=1

@@ -1,9 +1,11 @@
 // One frame of the game at 1920x1080, drawn offscreen: an engine step, then the whole picture
-// painted. Two pictures: the busiest scene there is (the one with the most pictures, lines of text
-// and particles on screen after three seconds), and the main menu with its rate prompt open, the
-// heaviest frame the game shows (a veil over the whole stage, the panel on top). Two renderers:
-// SDL's software renderer into memory, and SDL's GL renderer on a hidden window of the offscreen
-// video driver (skipped without GL). The figure to read is `median_ms`; the target is under 4 ms.
+// painted. The busiest scene there is (the one with the most pictures, lines of text and
+// particles on screen after three seconds), the main menu with its rate prompt open (a veil over
+// the whole stage, the panel on top), and tables set for one cost each, in pairs to read as a
+// ratio: 100 props unturned and turned, 1,000 sparks unspun and spinning, a panel whole and with
+// one and ten bites out of it. Two renderers: SDL's software renderer into memory, and SDL's GL
+// renderer on a hidden window of the offscreen video driver (skipped without GL). The figure to
+// read is `median_ms`.
 //
 //     build-bench/bench/frontend_frame
 
@@ -19,6 +21,8 @@
 
 #include "app/GameRuntime.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/render/SpriteMask.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/OffscreenCanvas.h"
 #include "platform/sdl/ParticleView.h"
@@ -103,9 +107,98 @@ struct GlScreen {
     }
 };
 
-void Frame(benchmark::State& state, bool gl, bool ratePrompt) {
+enum class Table { None, Props, TurnedProps, Sparks, SpinningSparks, Panel, OneBite, TenBites };
+
+// The menu's stage cleared, and one kind of thing set out on it.
+void setTable(Engine& engine, Table table) {
+    std::vector<SceneObject*> roots;
+    engine.scene().forEachObject([&](SceneObject& o) {
+        if (!o.parent()) roots.push_back(&o);
+    });
+    for (SceneObject* o : roots) o->setActive(false);
+    auto sprite = [&](const std::string& name, const char* image, Vec3 at, float turn, int order) {
+        auto o = std::make_unique<SceneObject>(name);
+        o->setLocalPosition(at);
+        o->setLocalRotation({0, 0, turn});
+        auto& r = o->add<SpriteRenderer>();
+        r.image = image;
+        r.sortingOrder = order;
+        return &engine.scene().addRoot(std::move(o));
+    };
+    switch (table) {
+        case Table::None:
+            break;
+        case Table::Props:
+        case Table::TurnedProps:
+            for (int i = 0; i < 100; ++i)
+                sprite("Prop" + std::to_string(i), "menu/btn_rate",
+                       {-5.5f + 1.1f * (i % 10), 2.9f - 0.65f * (i / 10), 0},
+                       table == Table::TurnedProps ? 7.0f + 3.3f * i : 0, i);
+            break;
+        case Table::Sparks:
+        case Table::SpinningSparks: {
+            auto o = std::make_unique<SceneObject>("Sparks");
+            auto& e = o->add<ParticleEmitter>();
+            e.image = "common/particle_star";
+            e.burst = 1000;
+            e.maxParticles = 1000;
+            e.rate = 0;
+            e.loop = false;
+            e.radius = 3;
+            e.speed = {0.01f, 0.05f};
+            e.lifetime = 1000;
+            e.sizeStart = e.sizeEnd = 0.4f;
+            e.colorStart = e.colorEnd = {1, 1, 1, 1};
+            e.spin = table == Table::SpinningSparks ? Vec2{90, 360} : Vec2{0, 0};
+            engine.scene().addRoot(std::move(o)).get<ParticleEmitter>()->play();
+            break;
+        }
+        case Table::Panel:
+        case Table::OneBite:
+        case Table::TenBites: {
+            sprite("Panel", "menu/panel_rate", {0, 0, 0}, 0, 0)
+                ->get<SpriteRenderer>()
+                ->maskInteraction = MaskInteraction::VisibleOutsideMask;
+            int bites = table == Table::TenBites ? 10 : table == Table::OneBite ? 1 : 0;
+            for (int b = 0; b < bites; ++b) {
+                auto m = std::make_unique<SceneObject>("Bite" + std::to_string(b));
+                m->setLocalPosition({-2.6f + 0.55f * b, 1.6f - 0.3f * (b % 3), 0});
+                m->setLocalScale({4, 4, 1});
+                m->add<SpriteMask>().image = "common/particle_dot";
+                engine.scene().addRoot(std::move(m));
+            }
+            break;
+        }
+    }
+    for (int i = 0; i < 10; ++i) engine.step(HeadlessRunner::kStep);
+}
+
+const char* tableName(Table t) {
+    switch (t) {
+        case Table::None:
+            return "";
+        case Table::Props:
+            return "100 props";
+        case Table::TurnedProps:
+            return "100 turned props";
+        case Table::Sparks:
+            return "1000 sparks";
+        case Table::SpinningSparks:
+            return "1000 spinning sparks";
+        case Table::Panel:
+            return "a panel";
+        case Table::OneBite:
+            return "a panel with one bite";
+        case Table::TenBites:
+            return "a panel with ten bites";
+    }
+    return "";
+}
+
+void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Table::None) {
     AssetPaths assets(CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR);
-    const std::string& scene = ratePrompt ? std::string("MainMenu") : busiestScene(assets);
+    const std::string& scene =
+        ratePrompt || table != Table::None ? std::string("MainMenu") : busiestScene(assets);
     auto game = startGame(assets, scene);
     if (!game) {
         state.SkipWithError("no scene to draw");
@@ -113,6 +206,7 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt) {
     }
     Engine& engine = game->engine();
     showRatePrompt(engine, ratePrompt);
+    if (table != Table::None) setTable(engine, table);
     MemoryLog log;
     std::string error;
     std::unique_ptr<OffscreenCanvas> canvas;
@@ -158,8 +252,9 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt) {
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["on_screen"] = static_cast<double>(onScreen(engine.scene()));
-    state.SetLabel(scene + (ratePrompt ? " with its rate prompt " : " ") + std::to_string(kWidth) +
-                   "x" + std::to_string(kHeight));
+    state.SetLabel((table != Table::None ? std::string(tableName(table))
+                                         : scene + (ratePrompt ? " with its rate prompt" : "")) +
+                   " " + std::to_string(kWidth) + "x" + std::to_string(kHeight));
 }
 
 BENCHMARK_CAPTURE(Frame, software_busiest, false, false)
@@ -172,5 +267,21 @@ BENCHMARK_CAPTURE(Frame, gl_busiest, true, false)->UseManualTime()->Unit(benchma
 BENCHMARK_CAPTURE(Frame, gl_rate_prompt, true, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+#define CAKEDAY_TABLE(name, table)                                        \
+    BENCHMARK_CAPTURE(Frame, software_##name, false, false, Table::table) \
+        ->UseManualTime()                                                 \
+        ->Unit(benchmark::kMillisecond);                                  \
+    BENCHMARK_CAPTURE(Frame, gl_##name, true, false, Table::table)        \
+        ->UseManualTime()                                                 \
+        ->Unit(benchmark::kMillisecond)
+
+CAKEDAY_TABLE(props, Props);
+CAKEDAY_TABLE(turned_props, TurnedProps);
+CAKEDAY_TABLE(sparks, Sparks);
+CAKEDAY_TABLE(spinning_sparks, SpinningSparks);
+CAKEDAY_TABLE(panel, Panel);
+CAKEDAY_TABLE(panel_one_bite, OneBite);
+CAKEDAY_TABLE(panel_ten_bites, TenBites);
 
 }  // namespace

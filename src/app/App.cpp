@@ -18,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "app/RoundCounter.h"
 #include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
@@ -28,6 +29,7 @@
 #include "platform/sdl/MixdownAudio.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlLinkSystem.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/sdl/WindowRunner.h"
@@ -37,6 +39,16 @@ namespace cake {
 namespace fs = std::filesystem;
 
 namespace {
+
+// One step of the demo robot; with --rounds it closes the game once that many cakes are eaten.
+void playOn(const CommandLine& cl, Engine& engine, Autoplay& robot, RoundCounter& rounds) {
+    rounds.see(engine.scene().buildIndex());
+    if (cl.rounds && rounds.done() >= *cl.rounds) {
+        if (!engine.services().quit.requested()) engine.services().quit.request();
+        return;
+    }
+    robot.beforeFrame();
+}
 
 fs::path defaultSettingsFile() {
     // The user's own data folder, as the platform defines it (on Linux ~/.local/share/...).
@@ -103,9 +115,13 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                   << "\n";
         return kExitBadGame;
     }
+    // Pictures drawn in an earlier run are read back from the user's cache folder.
+    std::shared_ptr<PictureCache> pictures;
+    if (auto folder = PictureCache::defaultFolder())
+        pictures = std::make_shared<PictureCache>(*folder);
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
-        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale());
+        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";
@@ -128,13 +144,15 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     Camera screen;
     auto [outWidth, outHeight] = window->outputSize();
     screen.setScreenSize(outWidth, outHeight);
+    stage->images().setCache(pictures);
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
     WindowRunner runner(engine, *window, *stage);
     std::optional<Autoplay> robot;
+    RoundCounter rounds;
     if (cl.autoplay) {
         robot.emplace(engine, gameGuides());
-        runner.beforeFrame = [&] { robot->beforeFrame(); };
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
     }
     WindowRunner::Options options;
     options.seconds = cl.seconds;
@@ -151,7 +169,19 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                                           {"renderer", s.renderer},
                                           {"frames", s.frames},
                                           {"firstFrameEpochNs", s.firstFrameEpochNs},
-                                          {"medianFrameMs", s.medianFrameMs}};
+                                          {"medianFrameMs", s.medianFrameMs},
+                                          {"p99FrameMs", s.p99FrameMs},
+                                          {"worstFrameMs", s.worstFrameMs},
+                                          {"medianPresentMs", s.medianPresentMs},
+                                          {"firstFrameMs", s.firstFrameMs}};
+        auto& scenes = figures["scenes"] = nlohmann::ordered_json::array();
+        for (const auto& [scene, f] : s.scenes)
+            scenes.push_back({{"name", scene},
+                              {"frames", f.frames},
+                              {"medianFrameMs", f.medianMs},
+                              {"p99FrameMs", f.p99Ms},
+                              {"worstFrameMs", f.worstMs},
+                              {"medianPresentMs", f.medianPresentMs}});
         if (!writeStats(*cl.statsFile, figures))
             std::cerr << "cakeday: cannot write " << *cl.statsFile << "\n";
     }
@@ -163,7 +193,7 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     HeadlessRunner::Options options;
     // The robot plays a whole round in about two minutes of game time; a headless run of it
     // goes on long enough for that unless told otherwise.
-    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 : 10.0);
+    options.seconds = cl.seconds.value_or(cl.autoplay ? 300.0 * cl.rounds.value_or(1) : 10.0);
     options.probes = cl.probes;
     options.screenshots = cl.screenshots;
     if (cl.inputFile) {
@@ -182,9 +212,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     }
     HeadlessRunner runner(engine);
     std::optional<Autoplay> robot;
+    RoundCounter rounds;
     if (cl.autoplay) {
         robot.emplace(engine, gameGuides());
-        runner.beforeFrame = [&] { robot->beforeFrame(); };
+        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
     }
     // The canvas is only made for the first screenshot: a run without pictures needs no fonts.
     std::unique_ptr<OffscreenCanvas> canvas;

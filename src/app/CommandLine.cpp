@@ -47,6 +47,7 @@ const char* CommandLine::usage() {
   --software          draw with the software renderer
   --nosound           no audio device
   --autoplay          the demo robot plays the game by touch (window and headless)
+  --rounds N          with --autoplay: close after N whole rounds (menu, a cake, menu again)
   --frames N          close the window after N frames
   --stats FILE        at exit, write JSON figures of the run (first frame, frame time, memory)
   --font FILE         draw text with this font file instead of the game's own
@@ -105,6 +106,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.nosound = true;
         } else if (a == "--autoplay") {
             c.autoplay = true;
+        } else if (a == "--rounds") {
+            const std::string& v = value();
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n < 1)
+                throw UsageError("--rounds takes a whole number, 1 or more");
+            c.rounds = n;
         } else if (a == "--size") {
             const std::string& v = value();
             int w = 0, h = 0;
@@ -139,6 +147,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("unknown option \"" + a + "\"");
         }
     }
+    if (c.rounds && !c.autoplay) throw UsageError("--rounds needs --autoplay");
     if (c.fullscreen && c.windowed)
         throw UsageError("--fullscreen and --windowed exclude each other");
     return c;

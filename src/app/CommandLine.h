@@ -33,6 +33,7 @@ struct CommandLine {
     std::optional<std::string> statsFile;
     std::optional<std::string> fontFile;
     bool autoplay = false;
+    std::optional<int> rounds;  // with autoplay: stop after this many whole rounds
     bool check = false;
     bool help = false;
     bool version = false;

@@ -27,6 +27,8 @@
 #include "scenes/decorating/CakesDrag.h"
 #include "scenes/decorating/DollDrag.h"
 #include "scenes/decorating/SceneFour.h"
+#include "scenes/eating/EatScript2.h"
+#include "scenes/eating/SceneFive.h"
 #include "scenes/filling/SceneThree.h"
 #include "scenes/oven/SceneTwo.h"
 
@@ -69,6 +71,8 @@ void registerGameClasses(ClassRegistry& r) {
     r.add(SceneFour::classInfo());
     r.add(CakesDrag::classInfo());
     r.add(DollDrag::classInfo());
+    r.add(SceneFive::classInfo());
+    r.add(EatScript2::classInfo());
 }
 
 }  // namespace cake

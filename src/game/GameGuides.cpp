@@ -3,6 +3,7 @@
 #include "menus/MainMenuGuide.h"
 #include "scenes/batter/BatterGuide.h"
 #include "scenes/decorating/DecoratingGuide.h"
+#include "scenes/eating/EatingGuide.h"
 #include "scenes/filling/FillingGuide.h"
 #include "scenes/oven/OvenGuide.h"
 #include "shell/SplashGuide.h"
@@ -17,6 +18,7 @@ SceneGuides gameGuides() {
     guides["Scene2"] = ovenNextTouch;
     guides["Scene3"] = fillingNextTouch;
     guides["Scene4"] = decoratingNextTouch;
+    guides["Scene5"] = eatingNextTouch;
     return guides;
 }
 

@@ -70,8 +70,15 @@ void Paused_Menu::Home_Fun() {
     invoke("gotohome", 1);
 }
 
+// Going home or back leaves the decorated cake behind, as the eating scene's own home button
+// does: kept, it would stay on screen over every scene that follows. Restart keeps it.
 void Paused_Menu::gotohome() {
+    dropCarriedCake();
     loadScene("MainMenu");
+}
+
+void Paused_Menu::dropCarriedCake() {
+    if (SceneObject* cake = find("MainObject"); cake && scene().isKept(*cake)) destroy(*cake);
 }
 
 void Paused_Menu::Back_Fun() {
@@ -83,7 +90,9 @@ void Paused_Menu::Back_Fun() {
 // In the first scene of the build there is nothing before: the engine refuses the load and the
 // scene stays.
 void Paused_Menu::myBackBtn() {
-    loadScene(loadedBuildIndex() - 1);
+    int previous = loadedBuildIndex() - 1;
+    if (previous >= 0) dropCarriedCake();
+    loadScene(previous);
 }
 
 void Paused_Menu::Restart_Fun() {

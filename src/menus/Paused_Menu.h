@@ -37,6 +37,7 @@ class Paused_Menu : public Script {
 
   private:
     void setButtons(bool enabled);
+    void dropCarriedCake();
 };
 
 }  // namespace cake

@@ -46,9 +46,17 @@ TimedRoutine Paused_Menu1::hideExtraLater() {
     require(pause_extra, "pause_extra").setActive(false);
 }
 
+// The decorated cake carried into the eating scene would otherwise stay on screen over the menu
+// and every scene after it, and come to the next eating scene beside the new cake. A restart
+// keeps it: the eating scene starts again with it.
 TimedRoutine Paused_Menu1::Home_Fun() {
     co_await wait(1);
+    dropCarriedCake();
     loadScene("MainMenu");
+}
+
+void Paused_Menu1::dropCarriedCake() {
+    if (SceneObject* cake = find("MainObject"); cake && scene().isKept(*cake)) destroy(*cake);
 }
 
 TimedRoutine Paused_Menu1::Restart_Fun() {

@@ -22,6 +22,7 @@ class Paused_Menu1 : public Script {
 
   private:
     TimedRoutine hideExtraLater();
+    void dropCarriedCake();
 };
 
 }  // namespace cake

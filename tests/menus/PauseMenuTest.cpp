@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/Paused_Menu1.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/ui/ToolkitButton.h"
 #include "support/TestGame.h"
@@ -270,4 +271,39 @@ TEST_F(GrownUps, StoreMarksTheRatingAndMoreGamesFollowsHalfASecondLater) {
     EXPECT_EQ(urls, (std::vector<std::string>{
                         "https://store.example.org/store/apps/details?id=org.example.cakeday",
                         "https://example.org/cakeday/more-games"}));
+}
+
+// Each cooking scene carries the panel once: a second copy would open two cards at one tap.
+TEST(PausePanelPlacement, EveryCookingSceneCarriesThePanelOnce) {
+    for (const char* name : {"Scene1", "Scene2", "Scene3", "Scene4", "Scene5"}) {
+        SCOPED_TRACE(name);
+        TestGame game;
+        ASSERT_TRUE(game.begin(name));
+        int buttons = 0, scripts = 0;
+        game.scene().forEachObject([&](SceneObject& o) {
+            buttons += o.name() == "Paused_Menu";
+            scripts += o.get<Paused_Menu1>() != nullptr;
+        });
+        EXPECT_EQ(buttons, 1);
+        EXPECT_EQ(scripts, 1);
+    }
+}
+
+// In the real batter scene, the first cooking step: once the loading cover has gone, one step
+// back from the grown-ups' panel is the main menu.
+TEST(PausePanelPlacement, BackFromTheBatterSceneIsTheMainMenu) {
+    TestGame game;
+    ASSERT_TRUE(game.begin("Scene1"));
+    game.frames(1);
+    while (game.scene().find("LoadingCover") && game.clock().time < 10) game.frames(1);
+    ASSERT_EQ(game.scene().find("LoadingCover"), nullptr);
+    game.tapObject("Paused_Menu");
+    game.seconds(0.6);
+    game.tapObject("P_GrownUps");
+    game.tapObject("GU_Back");
+    game.seconds(1.1);
+    auto loads = game.events("scene");
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[1]["name"], "MainMenu");
+    EXPECT_EQ(loads[1]["index"], 1);
 }

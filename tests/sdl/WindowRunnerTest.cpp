@@ -73,6 +73,14 @@ TEST_F(WindowLoop, PresentsFramesAndFitsTheCameraToTheWindow) {
     EXPECT_EQ(run(options), 0);
     EXPECT_EQ(stats.frames, 3);
     EXPECT_GT(stats.firstFrameEpochNs, 0);
+    // Presenting is part of the frame the player waits for.
+    EXPECT_GE(stats.medianFrameMs, stats.medianPresentMs);
+    EXPECT_GE(stats.worstFrameMs, stats.p99FrameMs);
+    EXPECT_GE(stats.p99FrameMs, stats.medianFrameMs);
+    ASSERT_EQ(stats.scenes.size(), 1u);
+    EXPECT_EQ(stats.scenes[0].scene, "Table");
+    EXPECT_EQ(stats.scenes[0].figures.frames, 2) << "the first frame is start-up's";
+    EXPECT_GT(stats.firstFrameMs, 0);
     auto [w, h] = window->outputSize();
     EXPECT_EQ(game->engine().camera().screenWidth(), w);
     EXPECT_EQ(game->engine().camera().screenHeight(), h);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/sdl/PictureCache.h"
 #include "platform/services/Log.h"
 
 namespace cake {
@@ -26,6 +27,7 @@ ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log
 
 ImageLibrary::~ImageLibrary() {
     background_.reset();
+    warming_.reset();
 }
 
 bool ImageLibrary::exists(const std::string& name) const {
@@ -64,6 +66,7 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
         w.scale = std::max(w.scale, want.scale);
         w.across = std::max(w.across, want.across);
     }
+    ++generation_;
     for (auto it = images_.begin(); it != images_.end();)
         it = wants_.count(it->first) ? std::next(it) : images_.erase(it);
     std::vector<std::string> first, second;
@@ -76,8 +79,20 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
     auto requests = requestsFor(second, backgroundNames_);
     if (requests.empty()) return;
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
-    background_ =
-        std::make_unique<PictureRasteriser::Batch>(std::move(requests), backgroundThreads());
+    background_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
+                                                             backgroundThreads(), cache_);
+}
+
+void ImageLibrary::warm(const Wants& wants) {
+    warming_.reset();
+    if (!cache_) return;
+    std::vector<PictureRasteriser::Request> requests;
+    for (auto& [name, want] : wants)
+        if (auto file = assets_.image(name); file && file->extension() == ".svg")
+            requests.push_back(request(*file, ppu_, maxSide_, want));
+    // One core: the scene playing now keeps the rest.
+    if (!requests.empty())
+        warming_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_);
 }
 
 void ImageLibrary::collectBackground(bool wait) {
@@ -101,7 +116,7 @@ void ImageLibrary::finishBackground() {
 }
 
 ImageLibrary::Prefetch ImageLibrary::prefetch(const AssetPaths& assets, const Wants& names,
-                                              float ppu) {
+                                              float ppu, std::shared_ptr<PictureCache> cache) {
     Prefetch p;
     p.pixelsPerUnit = ppu;
     std::vector<PictureRasteriser::Request> requests;
@@ -113,8 +128,8 @@ ImageLibrary::Prefetch ImageLibrary::prefetch(const AssetPaths& assets, const Wa
     // Missing files are left for the library to report, with the rest of its messages.
     // One core is left to the thread that opens the window meanwhile.
     if (!requests.empty())
-        p.batch =
-            std::make_unique<PictureRasteriser::Batch>(std::move(requests), backgroundThreads());
+        p.batch = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
+                                                             backgroundThreads(), std::move(cache));
     return p;
 }
 
@@ -132,6 +147,11 @@ void ImageLibrary::adopt(Prefetch p) {
 void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground(false);
+    if (warming_) {
+        // The pictures are in the cache by now; their pixels are not wanted here.
+        warming_->collect([](size_t, PictureRasteriser::Picture&) {}, false);
+        if (warming_->done()) warming_.reset();
+    }
 }
 
 void ImageLibrary::setPixelsPerUnit(float ppu) {
@@ -149,6 +169,7 @@ void ImageLibrary::reload() {
     finishBackground();
     std::vector<std::string> names;
     for (auto& [name, _] : images_) names.push_back(name);
+    ++generation_;
     images_.clear();
     load(names);
 }
@@ -176,9 +197,10 @@ void ImageLibrary::load(const std::vector<std::string>& names) {
     if (names.empty()) return;
     std::vector<std::string> asked;
     auto requests = requestsFor(names, asked);
-    PictureRasteriser::draw(requests, [&](size_t i, PictureRasteriser::Picture& pic) {
-        take(asked[i], requests[i].file, pic);
-    });
+    PictureRasteriser::draw(
+        requests,
+        [&](size_t i, PictureRasteriser::Picture& pic) { take(asked[i], requests[i].file, pic); },
+        cache_);
 }
 
 void ImageLibrary::take(const std::string& name, const std::filesystem::path& file,
@@ -197,6 +219,7 @@ void ImageLibrary::take(const std::string& name, const std::filesystem::path& fi
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     Image& img = images_[name];
+    if (img.texture) ++generation_;
     img.texture = std::move(texture);
     img.width = pic.width;
     img.height = pic.height;

@@ -59,7 +59,8 @@ class ImageLibrary {
         std::vector<std::string> names;  // by the batch's request index
         float pixelsPerUnit = 0;
     };
-    static Prefetch prefetch(const AssetPaths& assets, const Wants& names, float ppu);
+    static Prefetch prefetch(const AssetPaths& assets, const Wants& names, float ppu,
+                             std::shared_ptr<PictureCache> cache = nullptr);
     // Takes the prefetched pictures in (waiting for the last of them); pictures drawn for another
     // density than the library's are dropped and drawn again when asked for.
     void adopt(Prefetch prefetch);
@@ -72,7 +73,18 @@ class ImageLibrary {
 
     // Once a frame: takes in what the background has finished.
     void nextFrame();
+
+    // Pictures are read from and kept in `cache` (none: always drawn).
+    void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
+    const std::shared_ptr<PictureCache>& cache() const { return cache_; }
+    // Draws, on one core in the background, the pictures a scene still to come will want, into
+    // the picture cache only: when that scene arrives they are read, not drawn. Replaces the
+    // warming under way; does nothing without a cache.
+    void warm(const Wants& wants);
+    bool warming() const { return static_cast<bool>(warming_); }
     size_t size() const { return images_.size(); }
+    // Changes whenever a texture handed out before may have gone.
+    std::uint64_t generation() const { return generation_; }
 
   private:
     std::vector<PictureRasteriser::Request> requestsFor(const std::vector<std::string>& names,
@@ -90,12 +102,15 @@ class ImageLibrary {
     int maxSide_ = 16384;
     float ppu_ = 96;
     std::uint64_t frame_ = 1;
+    std::uint64_t generation_ = 0;
     std::map<std::string, Image, std::less<>> images_;
     std::set<std::string> failed_;
     std::unique_ptr<PictureRasteriser::Batch> background_;
     std::vector<std::string> backgroundNames_;  // by the batch's request index
     std::set<std::string, std::less<>> pending_;
     Wants wants_;  // of the current scene
+    std::shared_ptr<PictureCache> cache_;
+    std::unique_ptr<PictureRasteriser::Batch> warming_;
 };
 
 }  // namespace cake

@@ -29,102 +29,117 @@ MaskLayer::MaskLayer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 bool MaskLayer::ensureLayers(int width, int height) {
-    if (group_ && width == width_ && height == height_) return true;
+    if (coverage_ && width == width_ && height == height_) return true;
+    reset();
     width_ = width;
     height_ = height;
-    group_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   width, height));
-    coverage_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      width, height));
-    result_.reset();
-    if (!custom_ && group_)
-        result_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, width, height));
-    bool ok = group_ && coverage_ && (custom_ || result_);
-    if (!ok) group_.reset();
+    auto make = [&](SDL_TextureAccess access) {
+        return TexturePtr(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height));
+    };
+    coverage_ = make(SDL_TEXTUREACCESS_TARGET);
+    if (custom_) {
+        group_ = make(SDL_TEXTUREACCESS_TARGET);
+    } else {
+        before_ = make(SDL_TEXTUREACCESS_STREAMING);
+        after_ = make(SDL_TEXTUREACCESS_STREAMING);
+    }
+    bool ok = coverage_ && (custom_ ? static_cast<bool>(group_) : before_ && after_);
+    if (!ok) reset();
     return ok;
 }
 
-void MaskLayer::beginLayer(SDL_Texture* layer) {
+void MaskLayer::beginLayer(SDL_Texture* layer, const SDL_Rect& r) {
     SDL_SetRenderTarget(renderer_, layer);
+    SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_RenderFillRect(renderer_, &r);
 }
 
-void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& area,
-                        const std::function<void()>& paintGroup,
-                        const std::function<void()>& paintMasks) {
+void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const SDL_Rect& maskArea,
+                        const PaintGroup& paintGroup, const std::function<void()>& paintMasks) {
+    bool outside = mode == MaskInteraction::VisibleOutsideMask;
+    SDL_Rect cut{};
+    if (!SDL_IntersectRect(&groupArea, &maskArea, &cut)) {
+        // No mask reaches the group: it is whole, or has nowhere to show.
+        if (outside) paintGroup(groupArea);
+        return;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!targets_ || !ensureLayers(w, h)) {
         // Without layers a mask cannot cut: show the sprite whole rather than lose it.
-        if (mode == MaskInteraction::VisibleOutsideMask) paintGroup();
+        if (outside) paintGroup(groupArea);
         return;
     }
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
     bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    // On the card the whole group goes through its layer; by blits only the part a mask touches
+    // is laid back, the rest of the group is simply painted.
     if (custom_)
-        composeOnCard(mode, paintGroup, paintMasks);
+        composeOnCard(mode, outside ? groupArea : cut, paintGroup, paintMasks);
     else
-        composeByHand(mode, area, paintGroup, paintMasks);
+        composeByBlits(mode, cut, paintGroup, paintMasks);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
-void MaskLayer::composeOnCard(MaskInteraction mode, const std::function<void()>& paintGroup,
+void MaskLayer::composeOnCard(MaskInteraction mode, const SDL_Rect& r, const PaintGroup& paintGroup,
                               const std::function<void()>& paintMasks) {
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-    beginLayer(coverage_.get());
+    beginLayer(coverage_.get(), r);
     paintMasks();
-    beginLayer(group_.get());
-    paintGroup();
-    // The group may have left a scroll view's clip behind; the cut must reach the whole layer.
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    beginLayer(group_.get(), r);
+    paintGroup(r);
+    SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetTextureBlendMode(coverage_.get(),
                             mode == MaskInteraction::VisibleOutsideMask ? erase_ : keep_);
-    SDL_RenderCopy(renderer_, coverage_.get(), nullptr, nullptr);
+    SDL_RenderCopy(renderer_, coverage_.get(), &r, &r);
     SDL_SetRenderTarget(renderer_, screen);
+    SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetTextureBlendMode(group_.get(), over_);
-    SDL_RenderCopy(renderer_, group_.get(), nullptr, nullptr);
+    SDL_RenderCopy(renderer_, group_.get(), &r, &r);
 }
 
-void MaskLayer::composeByHand(MaskInteraction mode, const SDL_Rect& area,
-                              const std::function<void()>& paintGroup,
-                              const std::function<void()>& paintMasks) {
-    SDL_Rect r;
-    SDL_Rect whole{0, 0, width_, height_};
-    if (!SDL_IntersectRect(&area, &whole, &r)) return;
-    size_t n = static_cast<size_t>(r.w) * r.h;
-    coveragePixels_.resize(n);
-    groupPixels_.resize(n);
-    SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-    beginLayer(coverage_.get());
-    paintMasks();
-    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, coveragePixels_.data(), r.w * 4);
-    beginLayer(group_.get());
-    paintGroup();
-    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, groupPixels_.data(), r.w * 4);
-    SDL_SetRenderTarget(renderer_, screen);
+bool MaskLayer::save(SDL_Texture* into, const SDL_Rect& r) {
+    pixels_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    return SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), r.w * 4) ==
+               0 &&
+           SDL_UpdateTexture(into, &r, pixels_.data(), r.w * 4) == 0;
+}
 
+void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r,
+                               const PaintGroup& paintGroup,
+                               const std::function<void()>& paintMasks) {
+    // Outside masks the screen before the group shows through the masks; inside them, the screen
+    // after it does, over the screen before.
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
-    for (size_t i = 0; i < n; ++i) {
-        Uint32 p = groupPixels_[i];
-        Uint32 a = p >> 24;
-        if (a == 0) continue;
-        Uint32 m = coveragePixels_[i] >> 24;
-        Uint32 keep = outside ? 255 - m : m;
-        // The layer's colour is premultiplied; the screen wants it straight.
-        Uint32 red = std::min<Uint32>(255, (((p >> 16) & 0xff) * 255 + a / 2) / a);
-        Uint32 green = std::min<Uint32>(255, (((p >> 8) & 0xff) * 255 + a / 2) / a);
-        Uint32 blue = std::min<Uint32>(255, ((p & 0xff) * 255 + a / 2) / a);
-        Uint32 alpha = (a * keep + 127) / 255;
-        groupPixels_[i] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+    if (!save(before_.get(), r)) {
+        if (outside) paintGroup(r);
+        return;
     }
-    SDL_Rect layerArea{0, 0, r.w, r.h};
-    SDL_UpdateTexture(result_.get(), &layerArea, groupPixels_.data(), r.w * 4);
-    SDL_SetTextureBlendMode(result_.get(), SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, result_.get(), &layerArea, &r);
+    SDL_Texture* through = before_.get();
+    if (outside) {
+        paintGroup(SDL_Rect{0, 0, width_, height_});
+    } else {
+        paintGroup(r);
+        if (!save(after_.get(), r)) return;
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetTextureBlendMode(before_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, before_.get(), &r, &r);
+        through = after_.get();
+    }
+    beginLayer(coverage_.get(), r);
+    paintMasks();
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetTextureBlendMode(through, SDL_BLENDMODE_ADD);
+    SDL_RenderCopy(renderer_, through, &r, &r);
+    SDL_SetRenderTarget(renderer_, screen);
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetTextureBlendMode(coverage_.get(), SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, coverage_.get(), &r, &r);
 }
 
 }  // namespace cake

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/sdl/PictureCache.h"
+
 namespace cake {
 
 namespace {
@@ -122,6 +124,8 @@ struct Job {
     int firstRow = 0, rows = 0;
     SurfacePtr result;
     std::string error;
+    bool fromCache = false;  // try the picture cache first; true still when it was found there
+    bool opaque = false;     // as the cache kept it
 };
 
 struct Plan {
@@ -132,9 +136,21 @@ struct Plan {
     float scale = 1;  // pixels per SVG unit
     size_t firstJob = 0, jobCount = 0;
     std::atomic<size_t> jobsLeft{0};
+    std::string cacheKey;  // empty without a cache
 };
 
-void runJob(Job& job, const Plan& plan, const std::filesystem::path& file) {
+void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
+    if (job.fromCache) {
+        auto kept = cache->load(plan.cacheKey);
+        if (kept && kept->surface->w == plan.width && kept->surface->h >= plan.height &&
+            kept->width == plan.width && kept->height == plan.height) {
+            job.result = std::move(kept->surface);
+            job.opaque = kept->opaque;
+            return;
+        }
+        // Damaged or not what this size needs: drawn again, whole, by this job.
+        job.fromCache = false;
+    }
     if (!plan.svg) {
         job.result.reset(IMG_Load(file.string().c_str()));
         if (!job.result) job.error = IMG_GetError();
@@ -156,7 +172,15 @@ void runJob(Job& job, const Plan& plan, const std::filesystem::path& file) {
 
 // Puts a picture's strips together once the last of them is drawn.
 void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job>& jobs,
-              const std::filesystem::path& file) {
+              const std::filesystem::path& file, PictureCache* cache) {
+    if (plan.jobCount == 1 && jobs[plan.firstJob].fromCache) {
+        Job& job = jobs[plan.firstJob];
+        pic.surface = std::move(job.result);
+        pic.width = plan.width;
+        pic.height = plan.height;
+        pic.opaque = job.opaque;
+        return;
+    }
     for (size_t j = plan.firstJob; j < plan.firstJob + plan.jobCount; ++j) {
         Job& job = jobs[j];
         if (!job.result) {
@@ -219,6 +243,8 @@ void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job
         pic.height = std::min(plan.height, pic.surface->h);
     }
     pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
+    if (cache && !plan.cacheKey.empty())
+        cache->store(plan.cacheKey, pic.surface.get(), pic.width, pic.height, pic.opaque);
 }
 
 }  // namespace
@@ -277,9 +303,13 @@ struct PictureRasteriser::Batch::State {
     std::deque<size_t> finished;  // pictures ready to hand over
     size_t waiting = 0;           // pictures not handed over yet
     std::vector<std::thread> workers;
+    std::shared_ptr<PictureCache> cache;
 
-    explicit State(std::vector<Request> r)
-        : requests(std::move(r)), pictures(requests.size()), plans(requests.size()) {}
+    State(std::vector<Request> r, std::shared_ptr<PictureCache> c)
+        : requests(std::move(r)),
+          pictures(requests.size()),
+          plans(requests.size()),
+          cache(std::move(c)) {}
     void plan();
     void work();
     void finish(size_t j);
@@ -315,6 +345,20 @@ void PictureRasteriser::Batch::State::plan() {
             p.width = std::max(1, static_cast<int>(std::lround(box->width * ppu / 100)));
             p.height = std::max(1, static_cast<int>(std::lround(box->height * ppu / 100)));
             p.scale = std::min(p.width / box->width, p.height / box->height);
+            pic.worldWidth = box->width / 100;
+            pic.worldHeight = box->height / 100;
+            if (cache) {
+                p.cacheKey = PictureCache::key(p.text, p.width, p.height);
+                if (cache->has(p.cacheKey)) {
+                    Job job{i, 0, p.height, nullptr, {}};
+                    job.fromCache = true;
+                    jobs.push_back(std::move(job));
+                    p.jobCount = 1;
+                    p.jobsLeft = 1;
+                    ++waiting;
+                    continue;
+                }
+            }
             long pixels = static_cast<long>(p.width) * p.height;
             int strips = static_cast<int>(
                 std::clamp(pixels / kStripPixels, 1L, static_cast<long>(kMaxStrips)));
@@ -344,7 +388,7 @@ void PictureRasteriser::Batch::State::finish(size_t j) {
     size_t i = jobs[j].picture;
     if (--plans[i].jobsLeft != 0) return;
     // Whoever draws a picture's last strip puts the picture together.
-    assemble(pictures[i], plans[i], jobs, requests[i].file);
+    assemble(pictures[i], plans[i], jobs, requests[i].file, cache.get());
     std::lock_guard<std::mutex> hold(lock);
     finished.push_back(i);
     ready.notify_one();
@@ -356,14 +400,15 @@ void PictureRasteriser::Batch::State::work() {
         if (cancelled) {
             jobs[j].error = "not needed any more";
         } else {
-            runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file);
+            runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file, cache.get());
         }
         finish(j);
     }
 }
 
-PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads)
-    : state_(std::make_unique<State>(std::move(requests))) {
+PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
+                                std::shared_ptr<PictureCache> cache)
+    : state_(std::make_unique<State>(std::move(requests), std::move(cache))) {
     state_->plan();
     if (state_->jobs.empty()) return;
     int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -410,8 +455,9 @@ const std::vector<PictureRasteriser::Request>& PictureRasteriser::Batch::request
     return state_->requests;
 }
 
-void PictureRasteriser::draw(const std::vector<Request>& requests, const Delivery& done) {
-    Batch batch(requests);
+void PictureRasteriser::draw(const std::vector<Request>& requests, const Delivery& done,
+                             std::shared_ptr<PictureCache> cache) {
+    Batch batch(requests, 0, std::move(cache));
     batch.collect(done, true);
 }
 

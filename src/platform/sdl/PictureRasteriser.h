@@ -12,13 +12,17 @@
 
 namespace cake {
 
+class PictureCache;
+
 // Turns the game's art files into pixels at the size the screen needs. An SVG is drawn at
 // `pixelsPerUnit` pixels per world unit (100 SVG units = 1 world unit), so it is crisp on any
 // screen; a PNG keeps its pixels and counts 100 of them as one world unit.
 //
 // Big pictures (the full-stage backgrounds) are cut into horizontal strips by narrowing the
 // SVG's viewBox, and strips of all pictures asked for at once are drawn on all cores: a scene's
-// art is ready in the time of its slowest strip, not of the sum of its pictures.
+// art is ready in the time of its slowest strip, not of the sum of its pictures. Given a picture
+// cache, a picture drawn before at the same size is read from it instead, and a new one is kept
+// in it.
 class PictureRasteriser {
   public:
     struct Request {
@@ -42,14 +46,16 @@ class PictureRasteriser {
     // Hands each picture to `done` on the calling thread as soon as it is ready, in no set
     // order; the picture's pixels are freed when `done` returns unless it took them.
     using Delivery = std::function<void(size_t index, Picture& picture)>;
-    static void draw(const std::vector<Request>& requests, const Delivery& done);
+    static void draw(const std::vector<Request>& requests, const Delivery& done,
+                     std::shared_ptr<PictureCache> cache = nullptr);
 
     // Pictures drawn in the background while the game goes on: the workers start at once, and
     // the owner collects what is ready whenever it likes (its renderer is its own thread's).
     // Letting a batch go cancels the pieces not yet begun.
     class Batch {
       public:
-        explicit Batch(std::vector<Request> requests, int threads = 0);  // 0: one per core
+        explicit Batch(std::vector<Request> requests, int threads = 0,  // 0: one per core
+                       std::shared_ptr<PictureCache> cache = nullptr);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;

@@ -39,19 +39,26 @@ std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer,
         return nullptr;
     }
     return std::unique_ptr<StageRenderer>(
-        new StageRenderer(renderer, assets, log, std::move(texts)));
+        new StageRenderer(renderer, assets, log, std::move(texts), options));
 }
 
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+}  // namespace
+
 StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
-                             std::unique_ptr<TextLibrary> texts)
+                             std::unique_ptr<TextLibrary> texts, const Options& options)
     : renderer_(renderer),
       log_(log),
+      software_(isSoftware(renderer)),
       images_(renderer, assets, log),
       texts_(std::move(texts)),
-      masks_(renderer) {
-    SDL_RendererInfo info;
-    software_ =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
+      masks_(renderer),
+      batch_(renderer, software_) {
+    batch_.setOneAtATime(options.oneCallAtATime);
 }
 
 SDL_FRect StageRenderer::onWholePixels(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -104,51 +111,69 @@ void StageRenderer::followDensity(const Camera& camera) {
     if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
 }
 
-void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
-                                ImageLibrary::Wants& later) {
+void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
+                                 ImageLibrary::Wants& later) {
     auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across) {
         if (name.empty()) return;
         ImageLibrary::Want& w = into[name];
         w.scale = std::max(w.scale, scale);
         w.across = std::max(w.across, across);
     };
-    scene.forEachObject([&](SceneObject& o) {
-        ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
-        Vec3 s = o.lossyScale();
-        float scale = std::max(std::abs(s.x), std::abs(s.y));
-        for (auto& c : o.components()) {
-            if (c->removed()) continue;
-            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
-                want(shown, r->image, scale, 0);
-            else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
-                want(shown, u->image, scale, 0);
-            else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
-                want(shown, m->image, scale, 0);
-            else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
-                if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
-                for (auto& [name, picture] : t->names) want(later, picture, scale, 0);
-            }
-            else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
-                for (auto& clip : a->clips)
-                    for (auto& frame : clip.frames) want(later, frame, scale, 0);
-            else if (auto e = viewEmitter(*c); e && e->image)
-                want(shown, *e->image, 1, e->largestSize);
-        }
-    });
+    ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
+    Vec3 s = o.lossyScale();
+    float scale = std::max(std::abs(s.x), std::abs(s.y));
+    for (auto& c : o.components()) {
+        if (c->removed()) continue;
+        if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
+            want(shown, r->image, scale, 0);
+        else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
+            want(shown, u->image, scale, 0);
+        else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
+            want(shown, m->image, scale, 0);
+        else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
+            if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
+            for (auto& [name, picture] : t->names) want(later, picture, scale, 0);
+        } else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
+            for (auto& clip : a->clips)
+                for (auto& frame : clip.frames) want(later, frame, scale, 0);
+        else if (auto e = viewEmitter(*c); e && e->image)
+            want(shown, *e->image, 1, e->largestSize);
+    }
+}
+
+void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
+                                ImageLibrary::Wants& later) {
+    scene.forEachObject([&](SceneObject& o) { objectImages(o, now, later); });
     now[kFrameTile];
 }
 
+ImageLibrary::Wants StageRenderer::imagesOf(
+    const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    ImageLibrary::Wants now, later;
+    for (auto& root : roots)
+        root->forEachInTree([&](SceneObject& o) { objectImages(o, now, later); });
+    for (auto& [name, w] : later) {
+        ImageLibrary::Want& into = now[name];
+        into.scale = std::max(into.scale, w.scale);
+        into.across = std::max(into.across, w.across);
+    }
+    now[kFrameTile];
+    return now;
+}
+
 ImageLibrary::Prefetch StageRenderer::prefetch(const Scene& scene, const AssetPaths& assets,
-                                               float pixelsPerUnit) {
+                                               float pixelsPerUnit,
+                                               std::shared_ptr<PictureCache> cache) {
     ImageLibrary::Wants now, later;
     sceneImages(scene, now, later);
-    return ImageLibrary::prefetch(assets, now, pixelsPerUnit);
+    return ImageLibrary::prefetch(assets, now, pixelsPerUnit, std::move(cache));
 }
 
 void StageRenderer::noteScene(const Scene& scene) {
     std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
     if (key == sceneKey_) return;
     sceneKey_ = key;
+    masks_.reset();
     // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
     // what shows in its first frame before that frame, what it keeps hidden for later (panels,
     // animation frames) in the background meanwhile.
@@ -164,6 +189,11 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     noteScene(scene);
     images_.nextFrame();
     texts_->nextFrame();
+    batch_.nextFrame();
+    if (images_.generation() != imagesSeen_) {
+        imagesSeen_ = images_.generation();
+        batch_.forgetTurns();
+    }
     list_.collect(scene);
     stage_ = stageRect(camera);
 
@@ -181,6 +211,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         SDL_RenderFillRect(renderer_, &stage_);
     }
     clip_ = stage_;
+    bound_ = stage_;
     SDL_RenderSetClipRect(renderer_, &clip_);
 
     const auto& items = list_.items();
@@ -192,28 +223,45 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         }
         size_t end = i;
         while (end < items.size() && items[end].mask == mode) ++end;
-        auto paintGroup = [&, i, end] {
+        auto paintGroup = [&, i, end](const SDL_Rect& within) {
+            bound_ = within;
             for (size_t k = i; k < end; ++k) drawItem(items[k]);
+            batch_.flush();
+            bound_ = stage_;
         };
         if (list_.masks().empty()) {
             // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
-            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup();
+            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup(stage_);
         } else {
             if (!masks_.usable() && !maskWarned_) {
                 maskWarned_ = true;
                 log_.error("this renderer cannot draw into textures: sprite masks are not applied");
             }
-            // Layers start unclipped; every item sets its own clip inside them.
-            clip_ = {0, 0, 0, 0};
-            masks_.compose(mode, stage_, paintGroup, [this] { drawMasks(); });
-            clip_ = stage_;
-            SDL_RenderSetClipRect(renderer_, &clip_);
+            SDL_Rect group{0, 0, 0, 0};
+            for (size_t k = i; k < end; ++k) {
+                SDL_Rect b = boundsOf(items[k]);
+                if (SDL_RectEmpty(&b)) continue;
+                if (SDL_RectEmpty(&group))
+                    group = b;
+                else
+                    SDL_UnionRect(&group, &b, &group);
+            }
+            if (!SDL_RectEmpty(&group)) {
+                batch_.flush();
+                // Layers start unclipped; every item sets its own clip inside them.
+                clip_ = {0, 0, 0, 0};
+                masks_.compose(mode, group, maskBounds(), paintGroup, [this] { drawMasks(); });
+                clip_ = stage_;
+                SDL_RenderSetClipRect(renderer_, &clip_);
+            }
         }
         i = end;
     }
 
+    batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     drawFrame();
+    batch_.flush();
 }
 
 bool StageRenderer::backdropCoversStage() {
@@ -240,6 +288,7 @@ bool StageRenderer::backdropCoversStage() {
 void StageRenderer::dropTextures() {
     images_.reload();
     texts_->clear();
+    batch_.forgetTurns();
     masks_.reset();
 }
 
@@ -275,43 +324,122 @@ void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placemen
         if (p.flipX) dst.x += p.width - shown;
         dst.w = shown;
     }
-    SDL_Texture* t = image.texture.get();
-    SDL_SetTextureColorMod(t, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(t, channel(tint.a));
     float turn = std::fmod(p.angle, 360.0f);
     bool plain = turn == 0 && !p.flipX && !p.flipY;
     // Fully covered pictures skip blending: on the software renderer that is most of a frame.
-    SDL_SetTextureBlendMode(
-        t, plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    copy(t, src, dst, turn, {p.centre.x - dst.x, p.centre.y - dst.y}, p.flipX, p.flipY);
+    SDL_BlendMode blend =
+        plain && image.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_Color mod{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
+    copy(image.texture.get(), blend, mod, src, dst, turn, {p.centre.x - dst.x, p.centre.y - dst.y},
+         p.flipX, p.flipY);
 }
 
-void StageRenderer::copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
-                         SDL_FPoint pivot, bool flipX, bool flipY) {
-    if (angle == 0 && !flipX && !flipY) {
-        SDL_FRect r = onWholePixels(src, dst);
-        SDL_RenderCopyF(renderer_, t, &src, &r);
-        return;
-    }
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+                         const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX,
+                         bool flipY, bool lasting) {
+    if (angle == 0 && !flipX && !flipY)
+        batch_.add(t, blend, tint, src, onWholePixels(src, dst));
+    else
+        batch_.add(t, blend, tint, src, dst, angle, pivot, flipX, flipY, lasting);
 }
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
     if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+    batch_.flush();
     clip_ = r;
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
-    if (!item.clipped) return stage_;
+    SDL_Rect within{};
+    if (!SDL_IntersectRect(&stage_, &bound_, &within)) return {0, 0, 0, 0};
+    if (!item.clipped) return within;
     Vec2 a = camera_->worldToScreen({item.clipMin.x, item.clipMax.y, 0});
     Vec2 b = camera_->worldToScreen({item.clipMax.x, item.clipMin.y, 0});
     SDL_Rect view{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
     view.w = std::max(0, static_cast<int>(std::lround(b.x)) - view.x);
     view.h = std::max(0, static_cast<int>(std::lround(b.y)) - view.y);
     SDL_Rect out{};
-    if (!SDL_IntersectRect(&view, &stage_, &out)) return {0, 0, 0, 0};
+    if (!SDL_IntersectRect(&view, &within, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+namespace {
+// The pixels a picture placed at `centre`, `width` by `height`, turned any way, may touch; a pixel
+// more each side for the smoothing of its edges.
+SDL_Rect around(Vec2 centre, float width, float height, float angle) {
+    float a = angle * 3.14159265f / 180;
+    float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+    float hx = (width * c + height * s) / 2 + 1, hy = (width * s + height * c) / 2 + 1;
+    int x0 = static_cast<int>(std::floor(centre.x - hx)),
+        y0 = static_cast<int>(std::floor(centre.y - hy));
+    int x1 = static_cast<int>(std::ceil(centre.x + hx)),
+        y1 = static_cast<int>(std::ceil(centre.y + hy));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void grow(SDL_Rect& into, const SDL_Rect& r) {
+    if (SDL_RectEmpty(&r)) return;
+    if (SDL_RectEmpty(&into))
+        into = r;
+    else
+        SDL_UnionRect(&into, &r, &into);
+}
+}  // namespace
+
+SDL_Rect StageRenderer::boundsOf(const DrawItem& item) {
+    SDL_Rect clip = clipFor(item);
+    if (clip.w <= 0 || clip.h <= 0) return {0, 0, 0, 0};
+    SDL_Rect painted{0, 0, 0, 0};
+    const SceneObject& o = *item.object;
+    auto picture = [&](const std::string& name) {
+        const ImageLibrary::Image* img = images_.get(name);
+        if (!img) return;
+        Placement p = place(o, img->worldWidth, img->worldHeight, false, false);
+        grow(painted, around(p.centre, p.width, p.height, p.angle));
+    };
+    switch (item.kind) {
+        case DrawKind::Sprite:
+            picture(static_cast<const SpriteRenderer&>(*item.component).image);
+            break;
+        case DrawKind::Image:
+            picture(static_cast<const UiImage&>(*item.component).image);
+            break;
+        case DrawKind::Text:
+            // Lines of text are rare under masks: the whole clip is safe.
+            painted = clip;
+            break;
+        case DrawKind::Particles: {
+            auto view = viewEmitter(*item.component);
+            if (!view || !view->image) break;
+            const ImageLibrary::Image* img = images_.get(*view->image);
+            if (!img) break;
+            float longest = std::max(img->worldWidth, img->worldHeight);
+            if (longest <= 0) break;
+            forEachParticle(*item.component, [&](const ParticleSprite& p) {
+                if (p.size <= 0 || p.color.a <= 0) return;
+                float k = p.size * camera_->scale() / longest;
+                grow(painted, around(camera_->worldToScreen(p.position), img->worldWidth * k,
+                                     img->worldHeight * k, -p.rotation));
+            });
+            break;
+        }
+    }
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&painted, &clip, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+SDL_Rect StageRenderer::maskBounds() {
+    SDL_Rect covered{0, 0, 0, 0};
+    for (const SpriteMask* m : list_.masks()) {
+        const ImageLibrary::Image* img = images_.get(m->image);
+        if (!img) continue;
+        Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
+        grow(covered, around(p.centre, p.width, p.height, p.angle));
+    }
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&covered, &stage_, &out)) return {0, 0, 0, 0};
     return out;
 }
 
@@ -368,11 +496,13 @@ void StageRenderer::drawText(const DrawItem& item) {
         return;
     float angle = std::fmod(-o.rotation().z, 360.0f);
     auto paint = [&](SDL_Texture* tex, SDL_FRect dst, Color colour) {
-        SDL_SetTextureColorMod(tex, channel(colour.r), channel(colour.g), channel(colour.b));
-        SDL_SetTextureAlphaMod(tex, channel(colour.a));
         SDL_Rect whole{0, 0, 0, 0};
         SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
-        copy(tex, whole, dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY);
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(tex, &blend);
+        copy(tex, blend,
+             {channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)}, whole,
+             dst, angle, {c.x - dst.x, c.y - dst.y}, flipX, flipY, false);
     };
     if (line->outline) {
         int ow = 0, oh = 0;
@@ -408,15 +538,13 @@ void StageRenderer::drawMasks() {
         if (!img) continue;
         Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
         if (offStage(p)) continue;
-        SDL_Texture* t = img->texture.get();
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
-        copy(t, src, dst, std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX,
-             p.flipY);
+        // Black: a software layer takes its colour from the screen by adding it to this.
+        copy(img->texture.get(), SDL_BLENDMODE_BLEND, {0, 0, 0, 255}, src, dst,
+             std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX, p.flipY);
     }
+    batch_.flush();
 }
 
 void StageRenderer::drawFrame() {
@@ -441,9 +569,7 @@ void StageRenderer::drawFrame() {
         // Tiled from the window's centre, so the pattern sits the same way round the stage on
         // every window shape.
         SDL_Texture* t = tile->texture.get();
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode blend = tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         SDL_RenderSetClipRect(renderer_, &band);
         int tw = tile->width, th = tile->height;
         int ox = (w / 2) % tw - tw, oy = (h / 2) % th - th;
@@ -451,9 +577,11 @@ void StageRenderer::drawFrame() {
         SDL_Rect src{0, 0, tw, th};
         for (int y = firstY; y < band.y + band.h; y += th)
             for (int x = firstX; x < band.x + band.w; x += tw) {
-                SDL_Rect at{x, y, tw, th};
-                SDL_RenderCopy(renderer_, t, &src, &at);
+                SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(tw),
+                             static_cast<float>(th)};
+                batch_.add(t, blend, {255, 255, 255, 255}, src, at);
             }
+        batch_.flush();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/MaskLayer.h"
+#include "platform/sdl/SpriteBatch.h"
 #include "platform/sdl/TextLibrary.h"
 
 namespace cake {
@@ -27,6 +28,8 @@ class StageRenderer {
   public:
     struct Options {
         std::optional<std::filesystem::path> font;  // instead of the game's usual font
+        // Every picture in a call of its own: the reference a batched frame is compared with.
+        bool oneCallAtATime = false;
     };
 
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
@@ -44,7 +47,10 @@ class StageRenderer {
     // Begins drawing the pictures `scene` shows at once, for a screen of `pixelsPerUnit`, before
     // any renderer exists; give the result to images().adopt() when one does.
     static ImageLibrary::Prefetch prefetch(const Scene& scene, const AssetPaths& assets,
-                                           float pixelsPerUnit);
+                                           float pixelsPerUnit,
+                                           std::shared_ptr<PictureCache> cache = nullptr);
+    // Every picture a scene built from a file but not loaded yet may show.
+    static ImageLibrary::Wants imagesOf(const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
 
@@ -56,11 +62,13 @@ class StageRenderer {
     static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
 
     ImageLibrary& images() { return images_; }
+    // Renderer calls made for pictures since the start (a run of one texture counts one).
+    long pictureCalls() const { return batch_.calls(); }
     const MaskLayer& masks() const { return masks_; }
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
-                  std::unique_ptr<TextLibrary> texts);
+                  std::unique_ptr<TextLibrary> texts, const Options& options);
 
     struct Placement {
         Vec2 centre;                  // screen pixels
@@ -71,16 +79,21 @@ class StageRenderer {
 
     static void sceneImages(const Scene& scene, ImageLibrary::Wants& now,
                             ImageLibrary::Wants& later);
+    static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
     bool backdropCoversStage();
     void followDensity(const Camera& camera);
     void drawItem(const DrawItem& item);
     SDL_Rect clipFor(const DrawItem& item) const;
+    // Every pixel the item may paint (within its clip), or an empty rectangle.
+    SDL_Rect boundsOf(const DrawItem& item);
+    SDL_Rect maskBounds();
     void clipTo(const SDL_Rect& r);
     void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                      float fill = 1);
-    void copy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, float angle,
-              SDL_FPoint pivot, bool flipX, bool flipY);
+    void copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY,
+              bool lasting = true);
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
     void drawMasks();
@@ -91,18 +104,21 @@ class StageRenderer {
 
     SDL_Renderer* renderer_;
     Log& log_;
+    bool software_;
     ImageLibrary images_;
     std::unique_ptr<TextLibrary> texts_;
     MaskLayer masks_;
+    SpriteBatch batch_;
     DrawList list_;
     const Camera* camera_ = nullptr;
     SDL_Rect stage_{};
-    SDL_Rect clip_{};  // the clip rectangle the renderer holds now
+    SDL_Rect clip_{};   // the clip rectangle the renderer holds now
+    SDL_Rect bound_{};  // no item paints outside this (the stage, or a mask's layer)
     std::string sceneKey_;
+    std::uint64_t imagesSeen_ = 0;  // the image library's generation the turned copies are of
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
-    bool software_ = false;
 };
 
 }  // namespace cake

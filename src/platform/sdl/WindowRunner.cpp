@@ -46,7 +46,7 @@ int WindowRunner::run(const Options& options) {
     int status = 0;
     stats_ = Stats{};
     stats_.renderer = window_.rendererName();
-    std::vector<float> work;
+    FrameStats frames;
 
     EventTranslator events(engine_.input());
     auto fitInput = [&] {
@@ -61,6 +61,7 @@ int WindowRunner::run(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
 
     while (true) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event e;
         while (SDL_PollEvent(&e)) events.handle(e);
         if (events.quitRequested()) break;
@@ -84,11 +85,15 @@ int WindowRunner::run(const Options& options) {
             cursorShown = wantCursor;
         }
         stage_.draw(engine_.scene(), engine_.camera());
-        SDL_RenderFlush(window_.renderer());
-        work.push_back(static_cast<float>(secondsSince(start, SDL_GetPerformanceCounter()) * 1000));
         while (nextShot < shots.size() && clock.reached(shots[nextShot].t))
             if (!screenshot(shots[nextShot++].file)) status = 3;
+        Uint64 presentStart = SDL_GetPerformanceCounter();
         SDL_RenderPresent(window_.renderer());
+        Uint64 presented = SDL_GetPerformanceCounter();
+        frames.add(engine_.scene().name(),
+                   static_cast<float>(secondsSince(frameStart, presented) * 1000),
+                   static_cast<float>(secondsSince(presentStart, presented) * 1000));
+        upcoming_.frame(engine_, stage_);
         if (++stats_.frames == 1)
             stats_.firstFrameEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                            std::chrono::system_clock::now().time_since_epoch())
@@ -98,14 +103,17 @@ int WindowRunner::run(const Options& options) {
         if (options.seconds && clock.reached(*options.seconds)) break;
         // Where the screen does not hold us to its pace, keep to sixty frames a second anyway:
         // no need to burn a battery drawing frames nobody sees.
-        double spent = secondsSince(start, SDL_GetPerformanceCounter());
+        double spent = secondsSince(frameStart, SDL_GetPerformanceCounter());
         if (spent < kFramePeriod - 0.002)
             SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
     }
-    if (!work.empty()) {
-        std::nth_element(work.begin(), work.begin() + work.size() / 2, work.end());
-        stats_.medianFrameMs = work[work.size() / 2];
-    }
+    FrameStats::Summary all = frames.overall();
+    stats_.medianFrameMs = all.medianMs;
+    stats_.p99FrameMs = all.p99Ms;
+    stats_.worstFrameMs = all.worstMs;
+    stats_.medianPresentMs = all.medianPresentMs;
+    stats_.firstFrameMs = frames.firstFrameMs();
+    stats_.scenes = frames.perScene();
     return status;
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/engine/ScheduledShot.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/UpcomingScene.h"
 
 namespace cake {
 
@@ -30,7 +32,12 @@ class WindowRunner {
         std::string renderer;
         long frames = 0;
         std::int64_t firstFrameEpochNs = 0;  // wall clock when the first frame was on screen
-        double medianFrameMs = 0;            // step and paint, without waiting for the screen
+        // From the end of one frame's pause to its picture handed to the screen (events, step,
+        // paint and present), and of that the time in present alone.
+        double medianFrameMs = 0, p99FrameMs = 0, worstFrameMs = 0;
+        double medianPresentMs = 0;
+        double firstFrameMs = 0;  // start-up's share of the first frame, kept out of the above
+        std::vector<FrameStats::SceneSummary> scenes;
     };
 
     WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
@@ -51,6 +58,7 @@ class WindowRunner {
     GameWindow& window_;
     StageRenderer& stage_;
     Stats stats_;
+    UpcomingScene upcoming_;
 };
 
 }  // namespace cake

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sdl/SdlPtr.h"
+
+namespace cake {
+
+// Rasterised pictures kept on disk between runs, so that a second start and every later scene
+// change find their art ready instead of drawing it again. An entry is named by the picture's file
+// content and its size in pixels: an edited picture, or another screen, simply makes a new entry.
+// Each entry carries a checksum of its pixels; a damaged, short or foreign file is ignored,
+// removed and drawn again, never shown. The folder is kept under a size: the entries used longest
+// ago go first.
+class PictureCache {
+  public:
+    static constexpr std::uintmax_t kDefaultMostBytes = 256u << 20;
+
+    struct Entry {
+        SurfacePtr surface;  // ARGB8888
+        int width = 0, height = 0;
+        bool opaque = false;
+    };
+
+    explicit PictureCache(std::filesystem::path folder,
+                          std::uintmax_t mostBytes = kDefaultMostBytes);
+
+    // The user's cache folder for the game: $CAKEDAY_CACHE_DIR when set (an empty value turns the
+    // cache off), else $XDG_CACHE_HOME/CakeDay/pictures, else ~/.cache/CakeDay/pictures. None
+    // when there is no such place.
+    static std::optional<std::filesystem::path> defaultFolder();
+
+    static std::string key(std::string_view content, int width, int height);
+    bool has(const std::string& key) const;
+    // The entry, or nothing when there is none or it is damaged (it is then removed).
+    std::optional<Entry> load(const std::string& key);
+    // Written whole or not at all (a temporary file renamed into place). Safe from any thread.
+    void store(const std::string& key, SDL_Surface* surface, int width, int height, bool opaque);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+  private:
+    std::filesystem::path fileFor(const std::string& key) const;
+    void trim();
+
+    std::filesystem::path folder_;
+    std::uintmax_t mostBytes_;
+    std::mutex trimming_;
+    std::atomic<unsigned> stored_{0};  // names the temporary files of stores under way
+};
+
+}  // namespace cake

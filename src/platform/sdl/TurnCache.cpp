@@ -1,0 +1,145 @@
+#include "platform/sdl/TurnCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cake {
+
+bool TurnCache::draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle,
+                     SDL_FPoint pivot, SDL_FPoint pivotOffset, bool flipX, bool flipY,
+                     SDL_Color tint, SDL_BlendMode blend) {
+    int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw <= 0 || ih <= 0) return true;
+    bool small = std::max(iw, ih) <= kSmallSide;
+    // Steps of a 64th of a turn for small pictures, a twentieth of a degree for the rest.
+    int steps = small ? 64 : 7200;
+    float turn = std::fmod(angle, 360.0f);
+    if (turn < 0) turn += 360;
+    int step = static_cast<int>(std::lround(turn / 360.0f * static_cast<float>(steps))) % steps;
+    int ox = static_cast<int>(std::lround(pivotOffset.x * 4));
+    int oy = static_cast<int>(std::lround(pivotOffset.y * 4));
+    Key key{texture, src.x, src.y, src.w,           src.h, iw,
+            ih,      steps, step,  ox * 65536 + oy, flipX, flipY};
+    auto it = turned_.find(key);
+    if (!small && it == turned_.end()) {
+        // Missed last frame at another angle too: it is turning. Props set out at many angles
+        // miss only in their first frame; a prop that stops turning misses twice at one angle.
+        LastMiss& last = lastMiss_[{texture, src.x, src.y, src.w, src.h, iw, ih}];
+        bool turning = last.frame + 1 == frame_ && last.step != step;
+        last.step = step;
+        last.frame = frame_;
+        if (turning) return false;
+    }
+    Turned* t = it != turned_.end()
+                    ? &it->second
+                    : make(key, texture, src, iw, ih,
+                           360.0f * static_cast<float>(step) / static_cast<float>(steps),
+                           {static_cast<float>(ox) / 4, static_cast<float>(oy) / 4}, flipX, flipY);
+    if (!t) return false;
+    t->lastUsed = frame_;
+    SDL_SetTextureColorMod(t->texture.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t->texture.get(), tint.a);
+    SDL_SetTextureBlendMode(t->texture.get(),
+                            blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
+    SDL_Rect at{static_cast<int>(std::lround(pivot.x - t->pivotX)),
+                static_cast<int>(std::lround(pivot.y - t->pivotY)), t->width, t->height};
+    SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &at);
+    return true;
+}
+
+TurnCache::Turned* TurnCache::make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, int w,
+                                   int h, float angle, SDL_FPoint offset, bool flipX, bool flipY) {
+    // The pivot, from the picture's top-left corner; the turned corners around it.
+    float px = static_cast<float>(w) / 2 + offset.x, py = static_cast<float>(h) / 2 + offset.y;
+    double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (auto [cx, cy] : {std::pair{0.0f, 0.0f},
+                          {static_cast<float>(w), 0.0f},
+                          {static_cast<float>(w), static_cast<float>(h)},
+                          {0.0f, static_cast<float>(h)}}) {
+        float dx = cx - px, dy = cy - py;
+        float x = dx * c - dy * s, y = dx * s + dy * c;
+        minX = first ? x : std::min(minX, x);
+        maxX = first ? x : std::max(maxX, x);
+        minY = first ? y : std::min(minY, y);
+        maxY = first ? y : std::max(maxY, y);
+        first = false;
+    }
+    // A pixel to spare each side for the smoothed edge.
+    float left = std::floor(minX) - 1, top = std::floor(minY) - 1;
+    int cw = static_cast<int>(std::ceil(maxX) - left) + 1;
+    int ch = static_cast<int>(std::ceil(maxY) - top) + 1;
+    size_t bytes = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4;
+    if (bytes > kMostBytes / 4) return nullptr;
+    TexturePtr copy(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch));
+    if (!copy) return nullptr;
+
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    Uint8 r = 255, g = 255, b = 255, alpha = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &alpha);
+    SDL_GetTextureBlendMode(texture, &mode);
+
+    SDL_SetRenderTarget(renderer_, copy.get());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Copied as it is, its own alpha and all: the copy is laid down with blending later.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_FRect dst{-left - px, -top - py, static_cast<float>(w), static_cast<float>(h)};
+    SDL_FPoint pivot{px, py};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, mode);
+
+    Turned& t = turned_[key];
+    t.texture = std::move(copy);
+    t.width = cw;
+    t.height = ch;
+    t.pivotX = -left;
+    t.pivotY = -top;
+    t.bytes = bytes;
+    t.lastUsed = frame_;
+    bytes_ += bytes;
+    if (bytes_ > kMostBytes) trim();
+    auto it = turned_.find(key);
+    return it == turned_.end() ? nullptr : &it->second;
+}
+
+void TurnCache::trim() {
+    std::vector<std::pair<std::uint64_t, Key>> byAge;
+    for (auto& [key, t] : turned_) byAge.push_back({t.lastUsed, key});
+    std::sort(byAge.begin(), byAge.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Down to three quarters, so that trimming is not done again at the very next copy; what
+    // this frame drew stays.
+    for (auto& [used, key] : byAge) {
+        if (bytes_ <= kMostBytes / 4 * 3 || used == frame_) break;
+        auto it = turned_.find(key);
+        bytes_ -= it->second.bytes;
+        turned_.erase(it);
+    }
+}
+
+void TurnCache::clear() {
+    turned_.clear();
+    lastMiss_.clear();
+    bytes_ = 0;
+}
+
+}  // namespace cake

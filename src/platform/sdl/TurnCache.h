@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "platform/sdl/SdlPtr.h"
+
+namespace cake {
+
+// Turned copies of pictures, for the software renderer. Turning a picture there is costly (SDL
+// turns a copy of it first, every time), so each picture is turned once per size and angle and
+// the turned copy is then laid down like any other. Small pictures (sparks, crumbs) are turned in
+// steps of a 64th of a turn, far finer than a spinning spark shows; bigger ones to a fraction of
+// a degree. A big picture that turns from frame to frame (a wobble) is drawn directly instead:
+// each of its angles would be drawn once only. The copies kept are bounded in memory; the least
+// recently drawn go first.
+//
+// A texture is known by its address: `clear()` whenever the pictures it was made from change.
+class TurnCache {
+  public:
+    static constexpr size_t kMostBytes = 16u << 20;
+    static constexpr int kSmallSide = 96;  // pixels: at most this long turns in coarse steps
+
+    explicit TurnCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Draws `src` of `texture` `w` by `h` pixels, turned `angle` degrees clockwise about `pivot`
+    // (on screen), with `pivotOffset` from the picture's centre to its pivot. False when no copy
+    // could be made (draw it another way).
+    bool draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle,
+              SDL_FPoint pivot, SDL_FPoint pivotOffset, bool flipX, bool flipY, SDL_Color tint,
+              SDL_BlendMode blend);
+    void nextFrame() { ++frame_; }
+    void clear();
+    size_t bytes() const { return bytes_; }
+
+  private:
+    using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int, int, int, int, bool, bool>;
+    struct Turned {
+        TexturePtr texture;
+        int width = 0, height = 0;
+        float pivotX = 0, pivotY = 0;  // where the pivot lies in the copy
+        size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    Turned* make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
+                 float angle, SDL_FPoint offset, bool flipX, bool flipY);
+    void trim();
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Turned> turned_;
+    struct LastMiss {
+        int step = 0;
+        std::uint64_t frame = 0;
+    };
+    // Of big pictures, by texture, part and size: the last angle not found among the copies.
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, LastMiss> lastMiss_;
+    size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace cake

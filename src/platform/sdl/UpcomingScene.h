@@ -1,0 +1,36 @@
+#pragma once
+
+#include <future>
+#include <string>
+
+#include "platform/sdl/ImageLibrary.h"
+
+namespace cake {
+
+class Engine;
+class StageRenderer;
+
+// While a scene plays, the next one in build order is read from its file in the background and
+// its pictures are drawn into the picture cache on one core, so that the change of scene finds
+// them ready. It waits a moment into each scene first: a scene's own start comes before any
+// work for the next.
+class UpcomingScene {
+  public:
+    static constexpr int kSettleFrames = 30;
+
+    UpcomingScene() = default;
+    UpcomingScene(const UpcomingScene&) = delete;
+    UpcomingScene& operator=(const UpcomingScene&) = delete;
+    ~UpcomingScene();
+
+    // Once a frame, after it is presented.
+    void frame(Engine& engine, StageRenderer& stage);
+
+  private:
+    std::string sceneKey_;
+    int frames_ = 0;
+    bool asked_ = false;
+    std::future<ImageLibrary::Wants> wants_;
+};
+
+}  // namespace cake

@@ -1,0 +1,134 @@
+#include "scenes/eating/SceneFive.h"
+
+#include "platform/audio/SoundSource.h"
+#include "platform/core/ClassTable.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/services/BuildSettings.h"
+#include "platform/services/Links.h"
+#include "platform/tween/TweenSystem.h"
+#include "scenes/eating/EatScript2.h"
+#include "shell/GameManager.h"
+
+namespace cake {
+
+const ClassInfo& SceneFive::classInfo() {
+    static const ClassInfo info =
+        ClassTable<SceneFive>("SceneFive")
+            .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
+            .handler("HomeBtn", &SceneFive::HomeBtn)
+            .routine("WaitHome", &SceneFive::WaitHome)
+            .handler("ReplayBtn", &SceneFive::ReplayBtn)
+            .routine("WaitReplay", &SceneFive::WaitReplay)
+            .handler("RateBtn", &SceneFive::RateBtn)
+            .looksUp({"Text", "Scene_5", "WelldoneSound", "BgParticls1", "BgParticls2",
+                      "CakeParticls", "CakeParticls1", "HomeBtn", "RateBtn", "ReplayBtn",
+                      "EatAgain", "BtnSound",
+                      // for the bite input it attaches
+                      "DepthMask", "EatSound"})
+            .build();
+    return info;
+}
+
+void SceneFive::start() {
+    startRoutine(Opening());
+}
+
+TimedRoutine SceneFive::Opening() {
+    GameManager& gm = GameManager::Instance(state());
+
+    SceneObject& cake = require("MainObject");
+    serveForEating(cake);
+    tweens().run(cake, TweenRequest::scaleTo(Vec3{0.8f, 0.8f, 1}).time(0.5f).easing(Ease::OutBack));
+    gm.eatCount = 0;
+    co_await wait(0.4);
+
+    for (const char* name : {"BgParticls1", "BgParticls2", "CakeParticls", "CakeParticls1"})
+        require<ParticleEmitter>(require(name)).play();
+    tweens().run(require("Text"),
+                 TweenRequest::moveTo(0.3392251f, -1.606947f).time(0.5f).easing(Ease::Spring));
+    // Put straight on its plate; the settling scale goes on meanwhile.
+    require("MainObject").setPosition({0.85f, 2.7f, 0});
+    co_await wait(1.2);
+
+    tweens().run(require("Text"),
+                 TweenRequest::moveTo(7.578279f, -1.870346f).time(0.2f).easing(Ease::Spring));
+    require("Scene_5").add<EatScript2>();
+    auto& praise = require<SoundSource>(require("WelldoneSound"));
+    if (!praise.isPlaying()) praise.play();
+    gm.b_isEating = true;
+}
+
+// The cake arrives as the decorating scene built it. Here every picture on it, doll and design
+// included, loses what a bite mark covers, and nothing on it catches a touch any more: touches go
+// to the bite area behind.
+void SceneFive::serveForEating(SceneObject& cake) {
+    cake.forEachInTree([](SceneObject& part) {
+        for (auto* sprite : part.getAll<SpriteRenderer>())
+            sprite->maskInteraction = MaskInteraction::VisibleOutsideMask;
+        for (auto* collider : part.getAll<Collider>()) collider->setEnabled(false);
+    });
+}
+
+// Once ten bites are in, the same four requests go out every frame: each button still moves only
+// once, as a request like the running one is dropped and a later one goes from the target to
+// itself.
+void SceneFive::update() {
+    GameManager& gm = GameManager::Instance(state());
+    if (gm.eatCount < 10) return;
+    struct Arrival {
+        const char* button;
+        float x, y, delay;
+    };
+    static constexpr Arrival arrivals[] = {
+        {"HomeBtn", 2.319383f, 2.69949f, 0.2f},
+        {"RateBtn", 2.337549f, 1.468757f, 0.7f},
+        {"ReplayBtn", 2.388086f, 0.09934616f, 0.9f},
+        {"EatAgain", -2.38f, 3.8f, 0.2f},
+    };
+    for (const Arrival& a : arrivals)
+        tweens().run(require(a.button),
+                     TweenRequest::moveTo(a.x, a.y).time(0.5f).after(a.delay).easing(Ease::Spring));
+    gm.eatCount = 12;
+}
+
+// The cake stays: the same one comes back without its bites, which belong to this scene.
+TimedRoutine SceneFive::Eat_Again_Btn() {
+    co_await wait(1);
+    loadScene(loadedBuildIndex());
+    playClick();
+}
+
+void SceneFive::HomeBtn() {
+    startRoutine("WaitHome");
+    playClick();
+}
+
+TimedRoutine SceneFive::WaitHome() {
+    co_await wait(1);
+    destroy(require("MainObject"));
+    loadScene("MainMenu");
+}
+
+void SceneFive::ReplayBtn() {
+    playClick();
+    startRoutine("WaitReplay");
+}
+
+TimedRoutine SceneFive::WaitReplay() {
+    co_await wait(1);
+    destroy(require("MainObject"));
+    loadScene("MainMenu");
+}
+
+void SceneFive::RateBtn() {
+    playClick();
+    links().open(build().appDetailsAddress());
+}
+
+void SceneFive::playClick() {
+    require<SoundSource>(require("BtnSound")).play();
+}
+
+}  // namespace cake

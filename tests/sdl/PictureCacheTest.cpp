@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/PictureRasteriser.h"
+#include "sdl/SdlTestSupport.h"
+
+using namespace cake;
+using namespace cake::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<const Uint8*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(w) * 4) != 0)
+            return false;
+    return true;
+}
+
+// The picture of `file` at `ppu`, through a cache in `folder`.
+PictureRasteriser::Picture drawThrough(const fs::path& file, float ppu,
+                                       const std::shared_ptr<PictureCache>& cache) {
+    PictureRasteriser::Picture out;
+    PictureRasteriser::draw(
+        {{file, ppu}}, [&](size_t, PictureRasteriser::Picture& p) { out = std::move(p); }, cache);
+    return out;
+}
+
+std::vector<fs::path> entriesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".pic") out.push_back(e.path());
+    return out;
+}
+
+}  // namespace
+
+// A full-stage background drawn once is read back the second time, pixel for pixel, with its
+// size and its "fully covered" flag; another size is another entry.
+TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
+    TempDir dir;
+    auto cache = std::make_shared<PictureCache>(dir / "pictures");
+    fs::path file = *realAssets().image("menu/menu_bg");
+    auto fresh = PictureRasteriser::drawOne({file, 96});
+    auto first = drawThrough(file, 96, cache);
+    ASSERT_TRUE(first.surface) << first.error;
+    ASSERT_EQ(entriesIn(dir / "pictures").size(), 1u);
+    auto again = drawThrough(file, 96, cache);
+    ASSERT_TRUE(again.surface) << again.error;
+    EXPECT_EQ(again.width, fresh.width);
+    EXPECT_EQ(again.height, fresh.height);
+    EXPECT_EQ(again.opaque, fresh.opaque);
+    EXPECT_FLOAT_EQ(again.worldWidth, fresh.worldWidth);
+    EXPECT_FLOAT_EQ(again.worldHeight, fresh.worldHeight);
+    EXPECT_TRUE(samePixels(again.surface.get(), fresh.surface.get(), fresh.width, fresh.height));
+    // Really read, not drawn again: an entry put there by hand is what comes back.
+    std::string key = entriesIn(dir / "pictures")[0].stem().string();
+    auto entry = cache->load(key);
+    ASSERT_TRUE(entry);
+    SDL_FillRect(entry->surface.get(), nullptr, 0xff00ff00);
+    cache->store(key, entry->surface.get(), entry->width, entry->height, true);
+    auto planted = drawThrough(file, 96, cache);
+    ASSERT_TRUE(planted.surface);
+    EXPECT_EQ(rgbAt(planted.surface.get(), 10, 10), 0x00ff00u);
+    drawThrough(file, 48, cache);
+    EXPECT_EQ(entriesIn(dir / "pictures").size(), 2u);
+}
+
+// A damaged entry is never shown: it is dropped and the picture drawn again.
+TEST(PictureCache, ADamagedEntryIsRemadeNeverShown) {
+    struct Damage {
+        const char* name;
+        std::function<std::string(std::string)> apply;
+    } damages[] = {
+        {"Truncated", [](std::string b) { return b.substr(0, b.size() / 2); }},
+        {"HeaderOnly", [](std::string b) { return b.substr(0, 40); }},
+        {"Empty", [](std::string) { return std::string(); }},
+        {"PixelFlipped",
+         [](std::string b) {
+             b[b.size() - 7] ^= 0x5a;
+             return b;
+         }},
+        {"ForeignMagic",
+         [](std::string b) {
+             b[0] = 'X';
+             return b;
+         }},
+        {"SizeChanged",
+         [](std::string b) {
+             b[8] ^= 1;
+             return b;
+         }},
+        {"Longer", [](std::string b) { return b + "more"; }},
+    };
+    fs::path file = *realAssets().image("menu/btn_play");
+    auto fresh = PictureRasteriser::drawOne({file, 96});
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        TempDir dir;
+        auto cache = std::make_shared<PictureCache>(dir / "pictures");
+        drawThrough(file, 96, cache);
+        auto entries = entriesIn(dir / "pictures");
+        ASSERT_EQ(entries.size(), 1u);
+        writeAll(entries[0], d.apply(readAll(entries[0])));
+        auto pic = drawThrough(file, 96, cache);
+        ASSERT_TRUE(pic.surface) << pic.error;
+        ASSERT_EQ(pic.width, fresh.width);
+        ASSERT_EQ(pic.height, fresh.height);
+        EXPECT_TRUE(samePixels(pic.surface.get(), fresh.surface.get(), fresh.width, fresh.height));
+        // Made again and kept whole.
+        auto kept = PictureCache(dir / "pictures").load(entries[0].stem().string());
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(
+            samePixels(kept->surface.get(), fresh.surface.get(), fresh.width, fresh.height));
+    }
+}
+
+TEST(PictureCache, NamesFollowTheContentAndTheSize) {
+    std::string a = PictureCache::key("<svg viewBox='0 0 10 10'/>", 20, 20);
+    EXPECT_EQ(a, PictureCache::key("<svg viewBox='0 0 10 10'/>", 20, 20));
+    EXPECT_NE(a, PictureCache::key("<svg viewBox='0 0 10 11'/>", 20, 20));
+    EXPECT_NE(a, PictureCache::key("<svg viewBox='0 0 10 10'/>", 20, 21));
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdefx-"), std::string::npos)
+        << "a plain file name: " << a;
+}
+
+// The folder is kept under its size: the entries used longest ago go first, the newest stays.
+TEST(PictureCache, KeepsUnderItsSizeDroppingTheLeastRecentlyUsed) {
+    TempDir dir;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(s);
+    SDL_FillRect(s.get(), nullptr, 0xff336699);
+    // Room for about three entries of 16 KiB.
+    PictureCache cache(dir / "pictures", 3 * 64 * 64 * 4 + 1000);
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int i = 0; i < 3; ++i) {
+        cache.store("entry" + std::to_string(i), s.get(), 64, 64, true);
+        fs::last_write_time(dir / "pictures" / ("entry" + std::to_string(i) + ".pic"),
+                            old + std::chrono::minutes(i));
+    }
+    ASSERT_TRUE(cache.load("entry0"));  // used just now: kept
+    cache.store("entry3", s.get(), 64, 64, true);
+    EXPECT_TRUE(cache.has("entry0"));
+    EXPECT_FALSE(cache.has("entry1")) << "the least recently used goes";
+    EXPECT_TRUE(cache.has("entry2"));
+    EXPECT_TRUE(cache.has("entry3"));
+    auto back = cache.load("entry3");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->opaque);
+    EXPECT_TRUE(samePixels(back->surface.get(), s.get(), 64, 64));
+}
+
+// Where the cache lives: the game's own setting first (empty switches it off), then the
+// platform's cache folder.
+TEST(PictureCache, FolderComesFromTheEnvironment) {
+    struct Case {
+        const char* own;
+        const char* xdg;
+        const char* home;
+        std::optional<fs::path> folder;
+    } cases[] = {
+        {"/tmp/mine", "/x", "/h", fs::path("/tmp/mine")},
+        {"", "/x", "/h", std::nullopt},
+        {nullptr, "/x", "/h", fs::path("/x/CakeDay/pictures")},
+        {nullptr, "relative", "/h", fs::path("/h/.cache/CakeDay/pictures")},
+        {nullptr, nullptr, "/h", fs::path("/h/.cache/CakeDay/pictures")},
+        {nullptr, nullptr, nullptr, std::nullopt},
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto set = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    auto own = saved("CAKEDAY_CACHE_DIR"), xdg = saved("XDG_CACHE_HOME"), home = saved("HOME");
+    for (const Case& c : cases) {
+        set("CAKEDAY_CACHE_DIR", c.own ? std::optional<std::string>(c.own) : std::nullopt);
+        set("XDG_CACHE_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt);
+        set("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
+        EXPECT_EQ(PictureCache::defaultFolder(), c.folder)
+            << (c.own ? c.own : "-") << " " << (c.xdg ? c.xdg : "-");
+    }
+    set("CAKEDAY_CACHE_DIR", own);
+    set("XDG_CACHE_HOME", xdg);
+    set("HOME", home);
+}
