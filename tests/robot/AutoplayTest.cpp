@@ -113,8 +113,8 @@ TEST(Autoplay, FromTheSplashItTapsPlayAndNeverALink) {
 
 // What CI runs: the real binary, headless, from the batter scene.
 TEST(Autoplay, HeadlessFromTheBatterSceneReachesTheOvenWithoutAnErrorLine) {
-    auto r = runRobotHeadless("Scene1", 60);
+    auto r = runRobotHeadless({"--scene", "Scene1", "--seconds", "60"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
-    EXPECT_EQ(r.errors, std::vector<nlohmann::json>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     EXPECT_NE(std::find(r.scenes.begin(), r.scenes.end(), "Scene2"), r.scenes.end());
 }

@@ -1,7 +1,5 @@
 #include "support/RobotRun.h"
 
-#include <sstream>
-
 #include "game/GameGuides.h"
 
 namespace cake::test {
@@ -32,24 +30,19 @@ RobotPass robotPlaysScene(const std::string& scene, double fps, double limit) {
             linesStartingWith(game.infoLines(), "autoplay: ")};
 }
 
-HeadlessRobotRun runRobotHeadless(const std::string& scene, double seconds,
-                                  const std::vector<std::string>& moreArgs) {
+HeadlessRobotRun runRobotHeadless(const std::vector<std::string>& args) {
     TempDir dir;
-    std::ostringstream length;
-    length << seconds;
-    std::vector<std::string> args{"--headless", "--autoplay",
-                                  "--scene",    scene,
-                                  "--seconds",  length.str(),
-                                  "--trace",    (dir / "t.jsonl").string(),
-                                  "--settings", (dir / "s.json").string()};
-    args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+    std::vector<std::string> all{"--headless", "--autoplay",
+                                 "--trace",    (dir / "t.jsonl").string(),
+                                 "--settings", (dir / "s.json").string()};
+    all.insert(all.end(), args.begin(), args.end());
     HeadlessRobotRun out;
-    out.run = runGame(args);
+    out.run = runGame(all);
     if (out.run.exitCode != 0) return out;
     out.trace = readTrace(dir / "t.jsonl");
     for (auto& e : out.trace) {
         if (e["event"] == "scene") out.scenes.push_back(e["name"]);
-        if (e["event"] == "log" && e["level"] == "error") out.errors.push_back(e);
+        if (e["event"] == "log" && e["level"] == "error") out.errors.push_back(e["text"]);
     }
     return out;
 }

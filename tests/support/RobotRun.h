@@ -29,14 +29,14 @@ struct RobotPass {
 };
 RobotPass robotPlaysScene(const std::string& scene, double fps, double limit);
 
-// What the real binary did, headless with the robot at the controls from `scene`.
+// What the real binary did, headless with the robot at the controls, its trace and settings in a
+// fresh folder; `args` says the rest: {"--scene", "Scene2", "--seconds", "12"}.
 struct HeadlessRobotRun {
     GameRun run;
     std::vector<nlohmann::json> trace;
-    std::vector<std::string> scenes;     // in the order they loaded
-    std::vector<nlohmann::json> errors;  // the trace's error log lines
+    std::vector<std::string> scenes;  // in the order they loaded
+    std::vector<std::string> errors;  // the texts of the trace's error lines
 };
-HeadlessRobotRun runRobotHeadless(const std::string& scene, double seconds,
-                                  const std::vector<std::string>& moreArgs = {});
+HeadlessRobotRun runRobotHeadless(const std::vector<std::string>& args);
 
 }  // namespace cake::test

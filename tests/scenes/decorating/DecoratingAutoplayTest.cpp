@@ -13,7 +13,8 @@ using nlohmann::json;
 // The demo robot, through the real binary, from the bare cake: a doll and a design pulled out of
 // the strips as a child would, next tapped, and the decorated cake arrives in the eating scene.
 TEST(DecoratingAutoplay, TheRobotDressesTheCakeAndCarriesItToTheEatingScene) {
-    std::vector<std::string> args{"--probe", "0.5:MainObject"};
+    std::vector<std::string> args{"--scene", "Scene4",  "--seconds",
+                                  "16",      "--probe", "0.5:MainObject"};
     const std::vector<std::string> watched{"MainObject", "Doll1Pic(Clone)", "Design1Pic(Clone)"};
     for (int tenths = 20; tenths <= 150; tenths += 5)
         for (const auto& name : watched) {
@@ -21,7 +22,7 @@ TEST(DecoratingAutoplay, TheRobotDressesTheCakeAndCarriesItToTheEatingScene) {
             args.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + ":" +
                            name);
         }
-    auto r = runRobotHeadless("Scene4", 16, args);
+    auto r = runRobotHeadless(args);
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     auto& trace = r.trace;
 
@@ -34,7 +35,7 @@ TEST(DecoratingAutoplay, TheRobotDressesTheCakeAndCarriesItToTheEatingScene) {
             home = e;
     }
     ASSERT_TRUE(arrived.has_value()) << "the eating scene never loaded";
-    EXPECT_EQ(r.errors, std::vector<json>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     ASSERT_TRUE(home && (*home)["found"].get<bool>());
 
     // The first look after the load: the cake, and on it the doll and the design, each where it was

@@ -260,9 +260,9 @@ TEST(FillingRobot, FillsTheCakeAndGoesOnToDecoratingAtAnyFrameRate) {
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
-    auto r = runRobotHeadless("Scene3", 10);
+    auto r = runRobotHeadless({"--scene", "Scene3", "--seconds", "10"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
-    EXPECT_EQ(r.errors, std::vector<nlohmann::json>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     // What follows belongs to the next scene; only that it came matters here.
     ASSERT_GE(r.scenes.size(), 2u);
     EXPECT_EQ(r.scenes[0], "Scene3");

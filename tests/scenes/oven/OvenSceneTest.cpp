@@ -380,9 +380,9 @@ TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
-    auto r = runRobotHeadless("Scene2", 12);
+    auto r = runRobotHeadless({"--scene", "Scene2", "--seconds", "12"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
-    EXPECT_EQ(r.errors, std::vector<nlohmann::json>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     // What follows belongs to the next scene; only that it came matters here.
     ASSERT_GE(r.scenes.size(), 2u);
     EXPECT_EQ(r.scenes[0], "Scene2");
