@@ -7,6 +7,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/HeldClip.h"
 #include "scenes/batter/BatterSpots.h"
 
 namespace cake {
@@ -263,14 +264,7 @@ void SceneOne::MixingFunc() {
     tweens().run(layer, TweenRequest::scaleTo(1, 1).time(0.1f).easing(Ease::Spring));
     auto& mixing = require<SpriteAnimator>(layer);
     mixing.setCompletionHandler(whileAlive([this] { MixingCmplt_Func(); }));
-    auto& sound = require<SoundSource>(require("MixerSound"));
-    if (mixing.isPaused()) {
-        if (!sound.isPlaying()) sound.play();
-        mixing.resume();
-    } else {
-        mixing.play();
-        if (!sound.isPlaying()) sound.play();
-    }
+    keepHeldClipRunning(mixing, require<SoundSource>(require("MixerSound")));
     require<ToolkitSprite>(require("Mixer")).setSprite("mixer1");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/HeldClip.h"
 #include "scenes/filling/FillingSpots.h"
 
 namespace cake {
@@ -38,14 +39,7 @@ void SceneThree::CreamFilling() {
     require<ParticleEmitter>(require("CreamParticls1")).play();
     SpriteAnimator& cream = require<SpriteAnimator>(require("CakeCream"));
     cream.setCompletionHandler(whileAlive([this] { Filling_Func(); }));
-    SoundSource& sound = require<SoundSource>(require("FillingSound"));
-    if (cream.isPaused()) {
-        if (!sound.isPlaying()) sound.play();
-        cream.resume();
-    } else {
-        cream.play();
-        if (!sound.isPlaying()) sound.play();
-    }
+    keepHeldClipRunning(cream, require<SoundSource>(require("FillingSound")));
 }
 
 void SceneThree::Filling_Func() {
