@@ -7,7 +7,8 @@
 namespace cake {
 
 namespace {
-// About half the stage's width and height, in world units: a button inside has left its hiding place.
+// About half the stage's width and height, in world units: a button inside has left its
+// hiding place.
 constexpr float kStageHalfWidth = 6.6f, kStageHalfHeight = 3.6f;
 }  // namespace
 
