@@ -49,6 +49,7 @@ public:
 
     std::string text;
     float size = 0.5f;  // letter height in world units
+    static constexpr std::size_t kMostTextBytes = 1000;
     Color color{0.35f, 0.2f, 0.25f, 1};
     int sortingOrder = 50;
     bool bold = true;
