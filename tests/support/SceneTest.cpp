@@ -21,4 +21,13 @@ int SceneTest::count(const std::string& kind, const std::string& name, const std
     return n;
 }
 
+void SceneTest::expectSightsOnEveryShape(const std::vector<SightMoment>& moments) {
+    for (auto [w, h] : kScreenShapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        restart();
+        StageSight sight(*game, w, h);
+        expectSights(sight, moments);
+    }
+}
+
 }  // namespace cake::test

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "support/StageSight.h"
 #include "support/TestGame.h"
 
 namespace cake::test {
@@ -22,6 +24,9 @@ class SceneTest : public ::testing::Test {
     bool at(const std::string& name, float x, float y, float tolerance = 1e-3f);
     // How often the trace's `kind` events name this object with this action.
     int count(const std::string& kind, const std::string& name, const std::string& action = "play");
+    // On each screen shape in turn, from a fresh game: the moments reached one after another, and
+    // at each what shows and what does not.
+    void expectSightsOnEveryShape(const std::vector<SightMoment>& moments);
 
     std::unique_ptr<TestGame> game;
 

@@ -330,36 +330,29 @@ TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
 // Whatever waits for its turn waits out of the child's sight: below the stage or behind the
 // fridge. Each moment also has a prop that must show, so the look itself is checked.
 TEST_F(Oven, NothingWaitingOutOfViewShows) {
-    for (auto [w, h] : kScreenShapes) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        restart();
-        StageSight sight(*game, w, h);
-        expectSights(
-            sight,
-            {
-                {"first frame",
-                 [&] { game->frames(1); },
-                 {"Indication", "Indication2", "Bowl", "NextBtn"},
-                 {"Oven"}},
-                {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
-                {"oven open",
-                 [&] { tapButton(), game->seconds(0.1); },
-                 {"Indication", "NextBtn"},
-                 {"Indication2"}},
-                {"bowl in",
-                 [&] { carryBowlIn(), game->seconds(0.3); },
-                 {"Indication2", "NextBtn"},
-                 {"Indication", "Bowl"}},
-                {"baking",
-                 [&] { tapButton(), game->seconds(1); },
-                 {"Indication", "Indication2", "Bowl", "NextBtn"},
-                 {"Oven"}},
-                {"done",
-                 [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
-                 {"Indication", "Indication2"},
-                 {"NextBtn", "Bowl"}},
-            });
-    }
+    expectSightsOnEveryShape({
+        {"first frame",
+         [&] { game->frames(1); },
+         {"Indication", "Indication2", "Bowl", "NextBtn"},
+         {"Oven"}},
+        {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+        {"oven open",
+         [&] { tapButton(), game->seconds(0.1); },
+         {"Indication", "NextBtn"},
+         {"Indication2"}},
+        {"bowl in",
+         [&] { carryBowlIn(), game->seconds(0.3); },
+         {"Indication2", "NextBtn"},
+         {"Indication", "Bowl"}},
+        {"baking",
+         [&] { tapButton(), game->seconds(1); },
+         {"Indication", "Indication2", "Bowl", "NextBtn"},
+         {"Oven"}},
+        {"done",
+         [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
+         {"Indication", "Indication2"},
+         {"NextBtn", "Bowl"}},
+    });
 }
 
 // The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
