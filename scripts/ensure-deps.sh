@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   fonts-comic-neue fonts-dejavu-core clang-format
+  clang libclang-rt-dev
+  libvorbis-dev desktop-file-utils appstream file
 )
 
 missing=()

@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
 #include "app/RoundCounter.h"
+#include "app/StopSignal.h"
 #include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
@@ -89,8 +90,8 @@ bool writeStats(const std::string& file, nlohmann::ordered_json figures) {
 // Sound without a device: each clip "plays" for its length of game time.
 std::unique_ptr<AudioOutput> timedAudio(const Clock& clock, const AssetPaths& assets) {
     return std::make_unique<TimedAudio>(clock, [assets](const std::string& clip) {
-        if (auto file = assets.sound(clip); file && file->extension() == ".wav")
-            if (auto seconds = wavDurationSeconds(*file)) return *seconds;
+        if (auto file = assets.sound(clip))
+            if (auto seconds = clipDurationSeconds(*file)) return *seconds;
         return 1.0;
     });
 }
@@ -245,7 +246,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     };
     long steps = 0;
     runner.afterFrame = [&] { ++steps; };
+    StopSignal::install();
+    runner.stopRequested = [&] { return StopSignal::raised(); };
     int status = runner.run(options);
+    if (StopSignal::raised()) log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
     if (engine.failure()) {
         std::cerr << "cakeday: " << *engine.failure() << "\n";
         return kExitBadGame;
@@ -269,7 +273,13 @@ int run(const CommandLine& cl, const char* argv0) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     SdlLibraries libraries;
-    AssetPaths assets = AssetPaths::locate(fs::path(argv0));
+    // Started from the PATH, argv[0] is a bare name: SDL knows the folder the binary is really in.
+    fs::path executable = argv0;
+    if (char* base = SDL_GetBasePath()) {
+        executable = fs::path(base) / executable.filename();
+        SDL_free(base);
+    }
+    AssetPaths assets = AssetPaths::locate(executable);
     GameRuntime::Config config(assets);
 
     std::shared_ptr<std::ofstream> traceOut;
@@ -281,7 +291,8 @@ int run(const CommandLine& cl, const char* argv0) {
         }
         config.traceSetup = [traceOut](Trace& trace) {
             trace.addListener([traceOut](const nlohmann::ordered_json& line) {
-                *traceOut << line.dump() << '\n';
+                // A file name from outside need not be UTF-8: it must not end the run.
+                *traceOut << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
                 traceOut->flush();  // a run that is killed still leaves a readable trace
             });
         };

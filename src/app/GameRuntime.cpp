@@ -42,8 +42,8 @@ GameRuntime::~GameRuntime() {
 double GameRuntime::clipLength(const std::string& clip) const {
     if (auto it = clipLengths_.find(clip); it != clipLengths_.end()) return it->second;
     double length = 1.0;
-    if (auto file = assets_.sound(clip); file && file->extension() == ".wav")
-        if (auto d = wavDurationSeconds(*file)) length = *d;
+    if (auto file = assets_.sound(clip))
+        if (auto d = clipDurationSeconds(*file)) length = *d;
     clipLengths_[clip] = length;
     return length;
 }

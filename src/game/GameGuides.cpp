@@ -6,13 +6,12 @@
 #include "scenes/eating/EatingGuide.h"
 #include "scenes/filling/FillingGuide.h"
 #include "scenes/oven/OvenGuide.h"
-#include "shell/SplashGuide.h"
 
 namespace cake {
 
 SceneGuides gameGuides() {
     SceneGuides guides;
-    guides["Splash"] = splashNextTouch;
+    // The splash has none: it asks nothing of the child and goes on to the menu by itself.
     guides["MainMenu"] = mainMenuNextTouch;
     guides["Scene1"] = batterNextTouch;
     guides["Scene2"] = ovenNextTouch;

@@ -12,6 +12,8 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/ToolkitButton.h"
+#include "scenes/batter/BatterSpots.h"
+#include "scenes/filling/FillingSpots.h"
 
 namespace cake {
 
@@ -27,11 +29,11 @@ constexpr Region kBowl{-2.08f, 1.62f, -3.47f, -0.74f};
 constexpr Region kOven{-2.47f, 2.82f, 0.29f, 2.69f};
 constexpr Region kCake{-2.32f, 1.82f, -3.3f, 2.0f};
 
-constexpr Vec2 kWaitingSpot{2.145856f, 0.38f};
-constexpr Vec2 kFlourWaitingSpot{-1.93f, 0.66f};
-constexpr Vec2 kMixerRest{1.29f, 0.3142167f};
+constexpr Vec2 kWaitingSpot = BatterSpots::waiting;
+constexpr Vec2 kFlourWaitingSpot = BatterSpots::flourWaiting;
+constexpr Vec2 kMixerRest = BatterSpots::mixerRest;
 constexpr Vec2 kBowlHome{0.04413262f, -2.331984f};
-constexpr Vec2 kCreamBagHome{-2.384616f, 1.206013f};
+constexpr Vec2 kCreamBagHome = FillingSpots::bagHome;
 
 // An ingredient's part of the pour: tipped over the bowl, it hands the rest to the batter scene.
 struct Pour {

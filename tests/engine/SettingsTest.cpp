@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStorage.h"
@@ -80,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Damaged{"a string where a number goes",
                               R"({"format": "cakeday-settings", "version": 1, "values": {"sounds": "on"}})"},
                       Damaged{"binary junk", std::string("\x00\xff\x13garbage", 10)},
+                      Damaged{"a number for the format", R"({"format": 1, "values": {}})"},
+                      Damaged{"no format", R"({"format": null, "values": {"sounds": 1}})"},
+                      Damaged{"an empty object", "{}"},
+                      Damaged{"nested without end", std::string(100000, '[')},
                       Damaged{"huge", std::string(FileSettingsStorage::kMaxFileBytes + 10, ' ')}));
 
 TEST(StoredSettings, AnUnreadableSettingsPathIsLeftAloneAndNeverOverwritten) {
@@ -102,4 +109,114 @@ TEST(StoredSettings, EveryWriteIsTraced) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0]["key"], "escbtn");
     EXPECT_EQ(writes[0]["value"], 1);
+}
+
+TEST(StoredSettings, NumbersThatDoNotFitAreRefusedKeyByKey) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    std::ofstream(file) << R"({"format": "cakeday-settings", "version": 1, "values": {
+        "ratecount": 18446744073709551615, "big": 2147483648, "small": -2147483649,
+        "sounds": 1, "edge": -2147483648}})";
+    MemoryLog log;
+    FileSettingsStorage storage(file);
+    StoredSettings s(storage, log);
+    EXPECT_EQ(s.getInt("ratecount"), 0);
+    EXPECT_FALSE(s.has("ratecount"));
+    EXPECT_FALSE(s.has("big"));
+    EXPECT_FALSE(s.has("small"));
+    EXPECT_EQ(s.getInt("sounds"), 1);
+    EXPECT_EQ(s.getInt("edge"), INT32_MIN);
+    auto errors = log.texts(Log::Level::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("\"big\""), std::string::npos) << errors[0];
+    EXPECT_TRUE(asideFiles(dir.path()).empty());  // the rest of the file is good
+    s.setInt("sounds", 0);
+    EXPECT_EQ(readAll(file).find("18446744073709551615"), std::string::npos);
+}
+
+TEST(StoredSettings, SavingNeverWritesThroughALinkPlantedBesideTheFile) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    fs::path outside = dir / "precious.txt";
+    std::ofstream(outside) << "keep me";
+    std::vector<std::string> names = {".tmp", ".lock", ".backup", ".backup-new"};
+    for (int n = 0; n < 5; ++n) names.push_back(".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (auto& suffix : names) fs::create_symlink(outside, dir / ("settings.json" + suffix));
+    MemoryLog log;
+    for (int round = 0; round < 3; ++round) {
+        FileSettingsStorage storage(file);
+        StoredSettings s(storage, log);
+        s.setInt("sounds", round);
+    }
+    EXPECT_EQ(readAll(outside), "keep me");
+    FileSettingsStorage storage(file);
+    EXPECT_EQ(storage.load(log).at("sounds"), 2);
+}
+
+TEST(StoredSettings, ADamagedFileFallsBackToTheBackupCopyAndLeftoversAreCleared) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    MemoryLog log;
+    {
+        FileSettingsStorage storage(file);
+        StoredSettings s(storage, log);
+        s.setInt("sounds", 1);
+        s.setInt("ratecount", 4);  // the backup copy now holds sounds = 1 alone
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "settings.json.backup"));
+    // A run killed while saving leaves its temporary file; a damaged disk leaves half a file.
+    std::ofstream(dir / "settings.json.tmp-99999-0") << "{\"form";
+    std::ofstream(file, std::ios::trunc) << "{\"format\": \"cakeday-settings\", \"val";
+    FileSettingsStorage storage(file);
+    StoredSettings s(storage, log);
+    EXPECT_EQ(s.getInt("sounds"), 1);
+    EXPECT_EQ(s.getInt("ratecount"), 0);
+    ASSERT_EQ(log.texts(Log::Level::Error).size(), 1u);
+    EXPECT_NE(log.texts(Log::Level::Error)[0].find("backup"), std::string::npos);
+    EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp-99999-0"));
+    // Removed by hand, the file is still found in its backup copy.
+    fs::remove(file);
+    FileSettingsStorage again(file);
+    EXPECT_EQ(again.load(log).at("sounds"), 1);
+}
+
+TEST(StoredSettings, TwoGamesSavingAtOnceNeverBlankTheFile) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    std::atomic<bool> done = false;
+    std::atomic<int> unreadable = 0;
+    auto writer = [&](int id) {
+        MemoryLog log;
+        FileSettingsStorage storage(file);
+        StoredSettings s(storage, log);
+        for (int i = 0; i < 300; ++i) s.setInt("writer" + std::to_string(id), i);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    };
+    {
+        MemoryLog log;
+        FileSettingsStorage(file).save({{"sounds", 1}}, log);
+    }
+    // From now on there is always a whole settings file to read, whoever is saving.
+    std::thread reader([&] {
+        while (!done) {
+            std::string why;
+            std::vector<std::string> refused;
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in || !FileSettingsStorage::parse(text.str(), why, refused)) ++unreadable;
+        }
+    });
+    std::thread a(writer, 1), b(writer, 2);
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(unreadable, 0);
+    MemoryLog log;
+    auto values = FileSettingsStorage(file).load(log);
+    EXPECT_TRUE(values.count("writer1") || values.count("writer2"));
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }

@@ -10,7 +10,7 @@
 #include "game/GameGuides.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/robot/Autoplay.h"
-#include "support/RunGame.h"
+#include "support/RobotRun.h"
 #include "support/TestGame.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,49 +28,30 @@ namespace {
 const std::vector<std::string> kOneRound = {"Splash", "Scene1", "Scene2",
                                             "Scene3", "Scene4", "Scene5"};
 
-std::vector<std::string> scenesOf(const std::vector<nlohmann::json>& trace) {
-    std::vector<std::string> out;
-    for (auto& e : trace)
-        if (e["event"] == "scene") out.push_back(e["name"]);
-    return out;
-}
-
-std::vector<std::string> errorsOf(const std::vector<nlohmann::json>& trace) {
-    std::vector<std::string> out;
-    for (auto& e : trace)
-        if (e["event"] == "log" && e["level"] == "error") out.push_back(e["text"]);
-    return out;
-}
-
 }  // namespace
 
 // The whole game as a child plays it, through the real binary: splash, menu, the five cooking
 // steps, ten bites and home, with not one fault in the log.
 TEST(PlayThrough, TheRobotGoesFromTheSplashThroughEveryCookingSceneBackToTheMenuWithoutAFault) {
-    TempDir dir;
-    auto run = runGame({"--headless", "--autoplay", "--trace", (dir / "trace.jsonl").string(),
-                        "--settings", (dir / "settings.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto trace = readTrace(dir / "trace.jsonl");
-    auto scenes = scenesOf(trace);
+    auto r = runRobotHeadless({});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    auto& trace = r.trace;
+    const auto& scenes = r.scenes;
     std::vector<std::string> round = {"Splash", "MainMenu", "Scene1", "Scene2",
                                       "Scene3", "Scene4",   "Scene5", "MainMenu"};
     ASSERT_GE(scenes.size(), round.size());
     EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + round.size()), round);
-    EXPECT_EQ(errorsOf(trace), std::vector<std::string>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     int bites = 0;
     for (auto& e : trace) bites += e["event"] == "log" && e["text"] == "eat Mask";
     EXPECT_GE(bites, 10);
 }
 
 TEST(PlayThrough, RoundsClosesTheGameOnceThatManyCakesAreEaten) {
-    TempDir dir;
-    auto run =
-        runGame({"--headless", "--autoplay", "--rounds", "3", "--trace",
-                 (dir / "trace.jsonl").string(), "--settings", (dir / "settings.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto trace = readTrace(dir / "trace.jsonl");
-    auto scenes = scenesOf(trace);
+    auto r = runRobotHeadless({"--rounds", "3"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    auto& trace = r.trace;
+    const auto& scenes = r.scenes;
     // The third visit of the menu greets with the rate prompt; the robot closes it and plays on.
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "Scene5"), 3);
     EXPECT_EQ(scenes.back(), "MainMenu");
@@ -78,7 +59,7 @@ TEST(PlayThrough, RoundsClosesTheGameOnceThatManyCakesAreEaten) {
         std::find_if(trace.begin(), trace.end(), [](auto& e) { return e["event"] == "quit"; });
     ASSERT_NE(quit, trace.end());
     EXPECT_TRUE(std::none_of(quit, trace.end(), [](auto& e) { return e["event"] == "scene"; }));
-    EXPECT_EQ(errorsOf(trace), std::vector<std::string>{});
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
 
     EXPECT_EQ(runGame({"--headless", "--rounds", "2"}).exitCode,
               64);  // only the robot plays rounds

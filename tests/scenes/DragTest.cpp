@@ -35,7 +35,7 @@ class CreamCounter : public Script {
                                           .build();
         return info;
     }
-    static inline int calls = 0;
+    int calls = 0;
     void CreamFilling() {
         ++calls;
         auto& cream = require<SpriteAnimator>(require("CakeCream"));
@@ -90,7 +90,6 @@ const char* kCreamScene = R"(
 struct DragGame {
     explicit DragGame(const char* objects)
         : folder(Scenes{{"A", scene(objects)}}), game({folder.assets()}) {
-        CreamCounter::calls = 0;
         game.runtime().registry().add(CreamCounter::classInfo());
         game.runtime().registry().add(OvenButtons::classInfo());
         EXPECT_TRUE(game.begin()) << game.engine().failure().value_or("");
@@ -98,6 +97,7 @@ struct DragGame {
     }
     SceneObject& obj(const std::string& name) { return *game.scene().findAny(name); }
     Vec3 at(const std::string& name) { return obj(name).position(); }
+    int creamCalls() { return obj("Scene_3").get<CreamCounter>()->calls; }
     bool draggable(const std::string& name) { return obj(name).get<Drag>() != nullptr; }
     // The finger goes down on the prop's middle, travels to `to` in `steps` frames and stays.
     void pressAndMove(const std::string& name, Vec2 to, int steps = 6) {
@@ -171,11 +171,11 @@ TEST(Drag, CreamBagShrinksOnTheFirstStepCreamsOverTheCakeAndPausesOffIt) {
     g.game.frames(1);
     g.game.seconds(0.3);
     EXPECT_NEAR(g.obj("CreamBag").localScale().x, 0.8f, 1e-3);
-    EXPECT_EQ(CreamCounter::calls, 0);  // its home lies outside the cake
+    EXPECT_EQ(g.creamCalls(), 0);  // its home lies outside the cake
 
     g.game.move(0, 0);
     g.game.frames(10);
-    EXPECT_EQ(CreamCounter::calls, 10);  // every frame over the cake, still or not
+    EXPECT_EQ(g.creamCalls(), 10);  // every frame over the cake, still or not
     auto& cream = *g.obj("CakeCream").get<SpriteAnimator>();
     EXPECT_TRUE(cream.isPlaying());
     EXPECT_FALSE(cream.isPaused());
@@ -195,7 +195,7 @@ TEST(Drag, CreamBagShrinksOnTheFirstStepCreamsOverTheCakeAndPausesOffIt) {
     input.pointer(Input::Phase::Move, *onEdge);
     g.game.frames(2);
     ASSERT_EQ(g.at("CreamBag").y, 2.0f);
-    EXPECT_EQ(CreamCounter::calls, 11);
+    EXPECT_EQ(g.creamCalls(), 11);
     EXPECT_TRUE(cream.isPaused());
     EXPECT_FALSE(g.obj("CreamParticls").get<ParticleEmitter>()->isPlaying());
     EXPECT_FALSE(g.obj("FillingSound").get<SoundSource>()->isPlaying());

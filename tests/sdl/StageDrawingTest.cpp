@@ -151,7 +151,8 @@ TEST(StageDrawing, TheSplashShowsItsBackgroundAndItsLogoWhereTheyStand) {
 class ThemedFrame : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
-    auto [width, height] = GetParam();
+    const auto screen = GetParam();  // a plain pair: lambdas below may capture it
+    auto [width, height] = screen;
     ArtFolder folder;
     folder.picture("test/red", solidSvg(100, 100, "#FF0000"));
     nlohmann::json props = {{"objects", nlohmann::json::array()}};
@@ -174,7 +175,7 @@ TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
 
     auto render = [&](const std::string& scene) {
         LiveGame game = makeGame(assets);
-        game.engine().mutableCamera().setScreenSize(width, height);
+        game.engine().mutableCamera().setScreenSize(screen.first, screen.second);
         EXPECT_TRUE(game.engine().begin(scene));
         game.frames(1);
         auto canvas = canvasFor(game, assets);

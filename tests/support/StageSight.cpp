@@ -1,5 +1,7 @@
 #include "support/StageSight.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -42,6 +44,15 @@ bool StageSight::shows(const std::string& name) {
     canvas_->draw(game_.scene(), game_.engine().camera());
     sprite->color = kept;
     return pixels(canvas_->surface()) != with;
+}
+
+void expectSights(StageSight& sight, const std::vector<SightMoment>& moments) {
+    for (const SightMoment& m : moments) {
+        SCOPED_TRACE(m.name);
+        m.reach();
+        for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
+        for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
+    }
 }
 
 }  // namespace cake::test

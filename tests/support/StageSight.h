@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TestGame.h"
 
@@ -28,5 +31,19 @@ class StageSight {
     TestGame& game_;
     std::unique_ptr<OffscreenCanvas> canvas_;
 };
+
+// The screens a scene is looked at through: the stage's own shape, a narrower and a wider one.
+inline constexpr std::pair<int, int> kScreenShapes[] = {{1280, 720}, {960, 720}, {1680, 720}};
+
+// A moment of a scene's run, how to reach it from the one before, and what must and must not
+// show then.
+struct SightMoment {
+    const char* name;
+    std::function<void()> reach;
+    std::vector<std::string> hidden, shown;
+};
+
+// Reaches each moment in turn and looks.
+void expectSights(StageSight& sight, const std::vector<SightMoment>& moments);
 
 }  // namespace cake::test

@@ -12,7 +12,7 @@ namespace cake {
 // the same object, which the scene file must give it. A `sprite` set in the file wins over the
 // renderer's own image once the object is first active.
 //
-// Like a toolkit's sprite collection, `names` maps the names scripts set ("egg-3", "mixer1") to
+// Like a toolkit's sprite collection, `names` maps the names scripts set (e.g. "door-open") to
 // the pictures that show them; a name it does not list is taken as a picture's own name.
 class ToolkitSprite : public Component {
   public:

@@ -26,6 +26,12 @@ public:
     virtual float listenerVolume() const = 0;
     // Called once a frame after the clock advanced.
     virtual void update() {}
+    // The sound device went away (headphones pulled, a call took it): the game goes on silently.
+    virtual void deviceLost() {}
+    // A sound device is there again: sound is picked up from the next sound played.
+    virtual void deviceReturned() {}
+    // The game is out of sight on a phone: every sound holds where it is until it comes back.
+    virtual void setPaused(bool) {}
 };
 
 }  // namespace cake

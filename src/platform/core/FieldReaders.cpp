@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/JsonReading.h"
+
 namespace cake::fields {
 
 using nlohmann::json;
@@ -17,24 +19,24 @@ int readInt(const json& v, FieldContext& ctx) {
         return static_cast<int>(n);
     }
     if (v.is_number_unsigned()) ctx.fail("integer out of range");
-    ctx.fail("expected an integer, got " + v.dump());
+    ctx.fail("expected an integer, got " + excerpt(v));
     throw std::logic_error("unreachable");
 }
 
 float readFloat(const json& v, FieldContext& ctx) {
-    if (!v.is_number()) ctx.fail("expected a number, got " + v.dump());
+    if (!v.is_number()) ctx.fail("expected a number, got " + excerpt(v));
     double d = v.get<double>();
     if (!std::isfinite(d)) ctx.fail("expected a finite number");
     return static_cast<float>(d);
 }
 
 bool readBool(const json& v, FieldContext& ctx) {
-    if (!v.is_boolean()) ctx.fail("expected true or false, got " + v.dump());
+    if (!v.is_boolean()) ctx.fail("expected true or false, got " + excerpt(v));
     return v.get<bool>();
 }
 
 std::string readString(const json& v, FieldContext& ctx) {
-    if (!v.is_string()) ctx.fail("expected a string, got " + v.dump());
+    if (!v.is_string()) ctx.fail("expected a string, got " + excerpt(v));
     return v.get<std::string>();
 }
 
@@ -66,7 +68,7 @@ Color readColor(const json& v, FieldContext& ctx) {
         float parts[4] = {1, 1, 1, 1};
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) ctx.fail("bad hex colour " + s);
+            if (hi < 0 || lo < 0) ctx.fail("bad hex colour " + excerpt(s));
             parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
         return {parts[0], parts[1], parts[2], parts[3]};
@@ -124,7 +126,7 @@ int readEnum(const json& v, const std::vector<std::string>& names, FieldContext&
             if (names[i] == s) return static_cast<int>(i);
         std::string all;
         for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
-        ctx.fail("unknown value \"" + s + "\" (one of: " + all + ")");
+        ctx.fail("unknown value \"" + excerpt(s) + "\" (one of: " + all + ")");
     }
     // A bare number is kept as it is, even outside the names: scripts decide what it means.
     return readInt(v, ctx);

@@ -1,6 +1,7 @@
 #include "platform/data/SceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/FieldReaders.h"
+#include "platform/data/JsonReading.h"
 #include "platform/services/AssetPaths.h"
 
 namespace cake {
@@ -19,6 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxSceneFileBytes = 8 * 1024 * 1024;
+// A scene a child plays has tens of objects; thousands mean a broken or hostile file.
+constexpr int kMostObjects = 5000;
+// How far an object may be stretched: beyond this a picture would cover the screen many times over.
+constexpr float kMostScale = 1000;
 
 struct PendingComponent {
     Component* component;
@@ -30,7 +36,7 @@ struct PendingComponent {
 // One build: the names of the file's objects, the components waiting for their fields, and the
 // place in the file that is being read, for messages.
 class Build : public FieldContext {
-public:
+  public:
     Build(const ClassRegistry& registry, const AssetPaths& assets, std::string file)
         : registry_(registry), assets_(assets), file_(std::move(file)) {}
 
@@ -39,11 +45,14 @@ public:
     std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
+        if (++objects_ > kMostObjects)
+            fail("more than " + std::to_string(kMostObjects) + " objects in one file");
         if (j.contains("prefab")) return createFromPrefab(j, where);
         static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
-                                                    "scale", "components", "children", "note"};
+                                                   "scale", "components", "children", "note"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) failAt(where + "/" + k, "unknown key \"" + k + "\"");
+            if (!keys.count(k))
+                failAt(where + "/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             failAt(where + "/name", "every object needs a non-empty \"name\"");
         auto obj = std::make_unique<SceneObject>(j["name"].get<std::string>());
@@ -63,6 +72,10 @@ public:
         if (j.contains("scale")) {
             where_ = where + "/scale";
             Vec3 s = fields::readVec3(j["scale"], *this);
+            if (std::abs(s.x) > kMostScale || std::abs(s.y) > kMostScale ||
+                std::abs(s.z) > kMostScale)
+                fail("a scale is at most " + std::to_string(static_cast<int>(kMostScale)) +
+                     " each way");
             if (j["scale"].size() == 2) s.z = 1;  // a 2D prop's depth scale stays 1 unless given
             obj->setLocalScale(s);
         }
@@ -70,7 +83,8 @@ public:
         if (j.contains("components")) {
             const json& list = j["components"];
             if (!list.is_array()) failAt(where + "/components", "expected a list");
-            for (size_t i = 0; i < list.size(); ++i) addComponent(*obj, list[i], where + "/components/" + std::to_string(i));
+            for (size_t i = 0; i < list.size(); ++i)
+                addComponent(*obj, list[i], where + "/components/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const json& list = j["children"];
@@ -88,7 +102,8 @@ public:
                 where_ = p.where + "/" + key;
                 auto it = p.info->fields.find(key);
                 if (it == p.info->fields.end())
-                    fail("\"" + p.info->name + "\" has no field \"" + key + "\"" + knownFields(*p.info));
+                    fail("\"" + p.info->name + "\" has no field \"" + excerpt(key) + "\"" +
+                         knownFields(*p.info));
                 it->second.set(*p.component, value, *this);
             }
         }
@@ -102,23 +117,28 @@ public:
     void addName(SceneObject& o) { names_.emplace(o.name(), &o); }
 
     SceneObject* resolveObject(const json& value) override {
-        if (!value.is_string()) fail("expected an object reference \"@Name\", got " + value.dump());
+        if (!value.is_string())
+            fail("expected an object reference \"@Name\", got " + excerpt(value));
         auto s = value.get<std::string>();
-        if (s.size() < 2 || s[0] != '@') fail("an object reference is written \"@Name\", got \"" + s + "\"");
+        if (s.size() < 2 || s[0] != '@')
+            fail("an object reference is written \"@Name\", got " + excerpt(value));
         auto name = s.substr(1);
         if (auto it = names_.find(name); it != names_.end()) return it->second;
         if (fallback)
             if (auto* o = fallback(name)) return o;
-        raise("no object named \"" + name + "\" in this file");
+        raise("no object named \"" + excerpt(name) + "\" in this file");
     }
 
     void checkImage(const std::string& image) override {
-        if (!AssetPaths::isSafeName(image)) fail("\"" + image + "\" is not a valid image name");
-        if (!assets_.image(image)) fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
+        if (!AssetPaths::isSafeName(image))
+            fail("\"" + excerpt(image) + "\" is not a valid image name");
+        if (!assets_.image(image))
+            fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
     }
 
     void checkSound(const std::string& sound) override {
-        if (!AssetPaths::isSafeName(sound)) fail("\"" + sound + "\" is not a valid sound name");
+        if (!AssetPaths::isSafeName(sound))
+            fail("\"" + excerpt(sound) + "\" is not a valid sound name");
         std::error_code ec;
         bool recipe = fs::is_regular_file(assets_.root() / "sounds" / (sound + ".sfx"), ec);
         if (!recipe && !assets_.sound(sound))
@@ -131,17 +151,21 @@ public:
         raise(message);
     }
     // Not virtual, so every build type can see that a fault never returns.
-    [[noreturn]] void raise(const std::string& message) const { throw SceneFileError(file_, where_, message); }
+    [[noreturn]] void raise(const std::string& message) const {
+        throw SceneFileError(file_, where_, message);
+    }
 
-private:
+  private:
     // {"prefab": "PausePanel", "name"?, "active"?, "position"?, "rotation"?, "scale"?}: the one
     // object of assets/prefabs/PausePanel.json, with those keys given here instead of there. Its
     // "@Name" references reach the scene's objects as well as its own.
     std::unique_ptr<SceneObject> createFromPrefab(const json& j, const std::string& where) {
-        static const std::set<std::string> keys = {"prefab", "name",  "active", "position",
-                                                    "rotation", "scale", "note"};
+        static const std::set<std::string> keys = {"prefab",   "name",  "active", "position",
+                                                   "rotation", "scale", "note"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) failAt(where + "/" + k, "unknown key \"" + k + "\" beside \"prefab\"");
+            if (!keys.count(k))
+                failAt(where + "/" + excerpt(k),
+                       "unknown key \"" + excerpt(k) + "\" beside \"prefab\"");
         where_ = where + "/prefab";
         if (!j["prefab"].is_string()) fail("a prefab is named by a string");
         auto name = j["prefab"].get<std::string>();
@@ -150,15 +174,17 @@ private:
             fail("prefab \"" + name + "\" contains itself");
         fs::path file = assets_.root() / "prefabs" / (name + ".json");
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) fail("no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
-        if (fs::file_size(file, ec) > kMaxSceneFileBytes) fail("prefab \"" + name + "\" is too large");
+        if (!fs::is_regular_file(file, ec))
+            fail("no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
+        if (fs::file_size(file, ec) > kMaxSceneFileBytes)
+            fail("prefab \"" + name + "\" is too large");
         std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
         json object;
-        try {
-            object = json::parse(in);
-        } catch (const json::exception& e) {
-            fail("prefab \"" + name + "\" is not valid JSON: " + e.what());
-        }
+        if (auto fault = parseJson(text.str(), object))
+            fail("prefab \"" + name + "\": " + lineAndColumn(text.str(), fault->byte) + ": " +
+                 fault->message);
         if (!object.is_object()) fail("prefab \"" + name + "\" must hold one object");
         for (const char* k : {"name", "active", "position", "rotation", "scale"})
             if (j.contains(k)) object[k] = j[k];
@@ -173,10 +199,11 @@ private:
     void addComponent(SceneObject& obj, const json& j, const std::string& where) {
         where_ = where;
         if (!j.is_object()) fail("a component must be a JSON object");
-        if (!j.contains("type") || !j["type"].is_string()) failAt(where + "/type", "every component needs a \"type\"");
+        if (!j.contains("type") || !j["type"].is_string())
+            failAt(where + "/type", "every component needs a \"type\"");
         auto type = j["type"].get<std::string>();
         const ClassInfo* info = registry_.find(type);
-        if (!info) failAt(where + "/type", "unknown component or script \"" + type + "\"");
+        if (!info) failAt(where + "/type", "unknown component or script \"" + excerpt(type) + "\"");
         auto component = info->create();
         Component& ref = obj.addComponent(std::move(component), *info);
         pending_.push_back({&ref, info, &j, where});
@@ -197,32 +224,22 @@ private:
     const AssetPaths& assets_;
     std::string file_;
     std::string where_ = "/";
+    int objects_ = 0;
     std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
     std::vector<PendingComponent> pending_;
     std::vector<std::unique_ptr<json>> prefabs_;
     std::vector<std::string> prefabStack_;
 };
 
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
     std::error_code ec;
     auto label = file.filename().string();
-    if (!fs::is_regular_file(file, ec)) throw SceneFileError(file.string(), "/", "scene file not found");
-    if (fs::file_size(file, ec) > kMaxSceneFileBytes) throw SceneFileError(file.string(), "/", "scene file too large");
+    if (!fs::is_regular_file(file, ec))
+        throw SceneFileError(file.string(), "/", "scene file not found");
+    if (fs::file_size(file, ec) > kMaxSceneFileBytes)
+        throw SceneFileError(file.string(), "/", "scene file too large");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
     std::ostringstream buf;
@@ -230,21 +247,19 @@ BuiltScene SceneBuilder::loadFile(const fs::path& file) const {
     return loadText(buf.str(), file.string());
 }
 
-BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const {
+// A value the readers let through but nlohmann still refuses is a fault of the file too, not a
+// crash.
+BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fileLabel) const try {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("; last read"); p != std::string::npos) msg = msg.substr(p + 2);
-        throw SceneFileError(fileLabel, lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1), "invalid JSON: " + msg);
-    }
+    if (auto fault = parseJson(text, doc))
+        throw SceneFileError(fileLabel, lineAndColumn(text, fault->byte), fault->message);
     Build build(registry_, assets_, fileLabel);
     if (!doc.is_object()) build.failAt("/", "a scene file is a JSON object");
     static const std::set<std::string> keys = {"name", "objects", "templates", "note"};
     for (auto& [k, _] : doc.items())
-        if (!keys.count(k)) build.failAt("/" + k, "unknown key \"" + k + "\"");
-    if (!doc.contains("objects") || !doc["objects"].is_array()) build.failAt("/objects", "expected a list of objects");
+        if (!keys.count(k)) build.failAt("/" + excerpt(k), "unknown key \"" + excerpt(k) + "\"");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        build.failAt("/objects", "expected a list of objects");
 
     BuiltScene out;
     out.file = fileLabel;
@@ -256,11 +271,14 @@ BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fi
         if (!list.is_array()) build.failAt("/templates", "expected a list of objects");
         for (size_t i = 0; i < list.size(); ++i) {
             std::string where = "/templates/" + std::to_string(i);
-            out.templates.push_back({build.createObject(list[i], where), list[i], fileLabel, where});
+            out.templates.push_back(
+                {build.createObject(list[i], where), list[i], fileLabel, where});
         }
     }
     build.setFields();
     return out;
+} catch (const json::exception& e) {
+    throw SceneFileError(fileLabel, "/", excerpt(std::string(e.what()), 160));
 }
 
 std::unique_ptr<SceneObject> SceneBuilder::buildCopy(

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/data/JsonReading.h"
 
 #include "platform/data/SceneFileError.h"
 #include "platform/services/AssetPaths.h"
@@ -9,10 +12,13 @@
 namespace cake {
 
 SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw SceneFileError(file.string(), "/", "invalid JSON");
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc;
+    if (auto fault = parseJson(text.str(), doc))
+        throw SceneFileError(file.string(), lineAndColumn(text.str(), fault->byte), fault->message);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw SceneFileError(file.string(), "/scenes", "expected a list of scenes");
     std::vector<Entry> entries;
@@ -29,6 +35,8 @@ SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
             throw SceneFileError(file.string(), where + "/file", "a scene file is a plain NAME.json");
         entries.push_back(std::move(e));
     }
+    // The game starts at the first scene: without one there is no game, and --check must say so.
+    if (entries.empty()) throw SceneFileError(file.string(), "/scenes", "the catalogue lists no scenes");
     return SceneCatalogue(std::move(entries));
 }
 

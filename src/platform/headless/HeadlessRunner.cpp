@@ -78,7 +78,8 @@ int HeadlessRunner::run(const Options& options) {
     };
 
     observe();
-    while (!clock.reached(options.seconds) && !engine_.services().quit.requested()) {
+    while (!clock.reached(options.seconds) && !engine_.services().quit.requested() &&
+           !(stopRequested && stopRequested())) {
         // Input stamped up to the end of the coming frame arrives in that frame.
         double frameEnd = clock.time + kStep * clock.timeScale;
         while (nextInput < inputs.size() && inputs[nextInput].t <= frameEnd + Clock::kEpsilon) {

@@ -37,6 +37,8 @@ public:
     std::function<void()> beforeFrame;
     // Called after each frame (the offscreen audio writer listens here).
     std::function<void()> afterFrame;
+    // Asked before each frame; true ends the run there, as if its time were up.
+    std::function<bool()> stopRequested;
 
     // Returns the process exit code: 0, or non-zero when the game failed.
     int run(const Options& options);

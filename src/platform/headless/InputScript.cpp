@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/data/JsonReading.h"
+
 namespace cake {
 
 using nlohmann::json;
@@ -23,11 +25,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
         ++number;
         auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        auto j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) fail("not a JSON object");
+        json j;
+        if (parseJson(line, j, 4) || !j.is_object()) fail("not a JSON object");
         static const std::set<std::string> keys = {"t", "phase", "wx", "wy", "x", "y", "key"};
         for (auto& [k, _] : j.items())
-            if (!keys.count(k)) fail("unknown key \"" + k + "\"");
+            if (!keys.count(k)) fail("unknown key \"" + excerpt(k) + "\"");
         Event e;
         e.line = number;
         if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) || j["t"].get<double>() < 0)
@@ -40,6 +42,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
         if (j.contains("key")) {
             if (j["key"] != "back") fail("the only key is \"back\"");
             if (j.contains("phase")) fail("a key event has no \"phase\"");
+            for (auto& [k, _] : j.items())
+                if (k != "t" && k != "key") fail("a key event has only \"t\" and \"key\", not \"" + k + "\"");
             e.isKey = true;
         } else {
             if (!j.contains("phase") || !j["phase"].is_string()) fail("missing \"phase\" (down, move or up)");

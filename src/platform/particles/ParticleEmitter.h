@@ -44,6 +44,8 @@ public:
     Vec2 spin{0, 0};         // min, max degrees per second; a spinning particle starts at a random angle
     int sortingOrder = 0;
     int maxParticles = 200;  // never more alive at once
+    // However a file or a script sets the fields: more than this would only eat the memory.
+    static constexpr int kMostParticles = 10000;
     bool playOnAwake = false;
 
     void play();

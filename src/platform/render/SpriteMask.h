@@ -8,7 +8,7 @@
 namespace cake {
 
 // An invisible picture that cuts the sprites which ask for it: where the picture is opaque, a
-// sprite "visible outside mask" is not drawn (a bite out of the cake shows the plate behind) and a
+// sprite "visible outside mask" is not drawn (what lies behind it shows through) and a
 // sprite "visible inside mask" is drawn only there. It sits on its object like a sprite: centred,
 // scaled and turned with it.
 class SpriteMask : public Component {

@@ -45,6 +45,12 @@ const ClassInfo& TextMesh::classInfo() {
                                       .field("sortingOrder", &TextMesh::sortingOrder)
                                       .field("bold", &TextMesh::bold)
                                       .field("outline", &TextMesh::outline)
+                                      .validate([](const TextMesh& t, FieldContext& ctx) {
+                                          // A title or a count, never a book: text is drawn as one picture.
+                                          if (t.text.size() > TextMesh::kMostTextBytes)
+                                              ctx.fail("a text is at most " + std::to_string(TextMesh::kMostTextBytes) +
+                                                       " bytes long");
+                                      })
                                       .build();
     return info;
 }

@@ -8,8 +8,8 @@
 
 namespace cake {
 
-// How a sprite meets the sprite masks of the scene: a bite taken out of a cake is a mask, and the
-// cake, drawn visible outside masks, loses what lies under it.
+// How a sprite meets the sprite masks of the scene: one drawn visible outside masks loses what lies
+// under a mask, one drawn visible inside them keeps only that.
 enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 // Draws one picture (an SVG of assets/art, by name) centred on its object.
@@ -49,6 +49,7 @@ public:
 
     std::string text;
     float size = 0.5f;  // letter height in world units
+    static constexpr std::size_t kMostTextBytes = 1000;
     Color color{0.35f, 0.2f, 0.25f, 1};
     int sortingOrder = 50;
     bool bold = true;

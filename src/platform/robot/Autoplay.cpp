@@ -29,8 +29,7 @@ void Autoplay::finger(Input::Phase phase, Vec3 world) {
 void Autoplay::beforeFrame() {
     const double now = engine_.clock().time;
     const Scene& scene = engine_.scene();
-    std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
-    if (key != sceneKey_) {
+    if (scene.name() != sceneName_ || scene.buildIndex() != sceneIndex_) {
         // A new scene: whatever the finger was doing belongs to the old one. It lifts, and the
         // robot lets the new scene settle before it looks.
         if (down_) {
@@ -38,7 +37,8 @@ void Autoplay::beforeFrame() {
             down_ = false;
         }
         gesture_.reset();
-        sceneKey_ = key;
+        sceneName_ = scene.name();
+        sceneIndex_ = scene.buildIndex();
         nextLook_ = now + kSettle;
         return;
     }

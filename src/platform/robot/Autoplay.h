@@ -44,7 +44,9 @@ class Autoplay {
     double nextLook_ = 0;
     bool down_ = false;
     Vec3 at_;  // where the finger is
-    std::string sceneKey_;
+    // The scene the robot last looked at.
+    std::string sceneName_;
+    int sceneIndex_ = -1;
 };
 
 }  // namespace cake

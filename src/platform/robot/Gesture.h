@@ -20,7 +20,7 @@ struct Gesture {
     Vec3 to;                   // where a drag ends (unused for a tap)
     double moveSeconds = 0.5;  // how long the finger takes from `from` to `to`
     double holdSeconds = 0;    // how long it stays down at `to` before lifting
-    std::string what;          // a few words for the log: "pour the sugar"
+    std::string what;          // a few words for the log, in the game's own terms
 
     static Gesture tap(Vec3 at, std::string what) {
         Gesture g;
@@ -28,7 +28,8 @@ struct Gesture {
         g.what = std::move(what);
         return g;
     }
-    static Gesture drag(Vec3 from, Vec3 to, std::string what, double moveSeconds = 0.5, double holdSeconds = 0) {
+    static Gesture drag(Vec3 from, Vec3 to, std::string what, double moveSeconds = 0.5,
+                        double holdSeconds = 0) {
         Gesture g;
         g.kind = Kind::Drag;
         g.from = from;
@@ -41,7 +42,7 @@ struct Gesture {
 };
 
 // What one scene knows about its next touch: a gesture, or nothing while the child should wait
-// (a prop still arriving, the oven still baking). It reads the scene only, never a clock.
+// (a prop still on its way, a timer still running). It reads the scene only, never a clock.
 using NextTouch = std::function<std::optional<Gesture>(const Scene&)>;
 
 // Scene name -> its guide. A scene without one is waited through.

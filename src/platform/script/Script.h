@@ -89,7 +89,7 @@ protected:
     RoutineHandle startRoutine(TimedRoutine routine);
     RoutineHandle startRoutine(std::string_view name);
     void stopAllRoutines();
-    // Waits on the game for a routine: `co_await tweenEnds(bowl, TweenKind::Move)` until no tween
+    // Waits on the game for a routine: `co_await tweenEnds(prop, TweenKind::Move)` until no tween
     // of that kind runs or waits on the object (or the object is gone); `co_await
     // animationEnds(animator)` until its clip has stopped playing (or the animator is gone).
     WaitUntil tweenEnds(SceneObject& object, TweenKind kind) const;
@@ -109,7 +109,7 @@ protected:
     float deltaTime() const;
     void setTimeScale(float scale);
 
-    // The running game's shared state: `GameManager::Instance(state())`.
+    // The running game's shared state, where the game keeps its own kinds of it.
     SharedState& state() const;
     StoredSettings& settings() const;
     Log& log() const;

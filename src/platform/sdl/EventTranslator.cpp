@@ -67,6 +67,16 @@ void EventTranslator::handle(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             if (held_ != Holder::None) release(last_);
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_AUDIODEVICEREMOVED:
+            if (!e.adevice.iscapture) audioLost_ = true;
+            break;
+        case SDL_AUDIODEVICEADDED:
+            if (!e.adevice.iscapture) audioAdded_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -23,6 +23,19 @@ class EventTranslator {
     void handle(const SDL_Event& event);
 
     bool quitRequested() const { return quit_; }
+    // Sent away on a phone (another app, the home button) and not back yet.
+    bool inBackground() const { return background_; }
+    // True once after the sound device went away, and once after a sound device came.
+    bool takeAudioLost() {
+        bool r = audioLost_;
+        audioLost_ = false;
+        return r;
+    }
+    bool takeAudioAdded() {
+        bool r = audioAdded_;
+        audioAdded_ = false;
+        return r;
+    }
     // True once after the window changed size or its pixels were lost.
     bool takeResize() {
         bool r = resized_;
@@ -53,6 +66,9 @@ class EventTranslator {
     bool quit_ = false;
     bool resized_ = false;
     bool deviceReset_ = false;
+    bool background_ = false;
+    bool audioLost_ = false;
+    bool audioAdded_ = false;
 };
 
 }  // namespace cake

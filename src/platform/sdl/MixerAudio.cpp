@@ -11,6 +11,8 @@ namespace cake {
 namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kSampleRate = 44100;
+// A short buffer keeps a tap's click close to the finger.
+constexpr int kBufferFrames = 1024;
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
@@ -20,8 +22,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    // A short buffer keeps a tap's click close to the finger.
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
         // The sound system is left up until the game ends: shutting it down now would wait on
         // SDL's device watcher (up to a tenth of a second) before the first frame.
@@ -65,6 +66,7 @@ void MixerAudio::applyVolume(int ch) {
 }
 
 void MixerAudio::play(SoundSource& source) {
+    if (!open_) return;  // no device: the sound is simply not heard
     Mix_Chunk* chunk = clips_.get(source.clip);
     if (!chunk) return;
     int ch = channelOf(source);
@@ -134,6 +136,49 @@ size_t MixerAudio::playingCount() const {
 void MixerAudio::setListenerVolume(float volume) {
     listener_ = std::clamp(volume, 0.0f, 1.0f);
     for (size_t ch = 0; ch < owners_.size(); ++ch) applyVolume(static_cast<int>(ch));
+}
+
+void MixerAudio::deviceLost() {
+    if (!open_) return;
+    // Whatever was playing has ended for the child: let the game know at once rather than wait
+    // on a device that no longer takes samples.
+    Mix_HaltChannel(-1);
+    std::fill(owners_.begin(), owners_.end(), nullptr);
+    channels_.clear();
+    clips_.clear();
+    Mix_CloseAudio();
+    open_ = false;
+    log_.info("the sound device is gone; the game goes on without sound");
+}
+
+bool MixerAudio::openDevice() {
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
+    int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
+    owners_.assign(n, nullptr);
+    volumes_.assign(n, 1.0f);
+    looping_.assign(n, false);
+    applied_.assign(n, -1);
+    if (paused_) Mix_Pause(-1);
+    return true;
+}
+
+void MixerAudio::deviceReturned() {
+    if (open_) return;
+    // Clips are made again for the new device, which may want another format.
+    open_ = openDevice();
+    if (open_) log_.info("a sound device is back; sound is on again");
+}
+
+void MixerAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void MixerAudio::update() {

@@ -27,15 +27,22 @@ class MixerAudio : public AudioOutput {
     void setListenerVolume(float volume) override;
     float listenerVolume() const override { return listener_; }
     void update() override;
+    void deviceLost() override;
+    void deviceReturned() override;
+    void setPaused(bool paused) override;
+    bool hasDevice() const { return open_; }
 
   private:
     MixerAudio(const AssetPaths& assets, Log& log) : clips_(assets, log), log_(log) {}
     int channelOf(const SoundSource& source) const;
     void applyVolume(int channel);
+    bool openDevice();
 
     ClipBank clips_;
     Log& log_;
     float listener_ = 1;
+    bool open_ = true;
+    bool paused_ = false;
     // By channel: who plays there (null when no one, or when its object went and the one-shot
     // plays out), at what volume the source last asked for, whether it loops, and the volume the
     // channel was last given.

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdl/EventTranslator.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/Quit.h"
+#include "platform/services/Services.h"
 #include "platform/services/Services.h"
 
 namespace cake {
@@ -59,12 +61,27 @@ int WindowRunner::run(const Options& options) {
     bool cursorShown = true;
     const Clock& clock = engine_.clock();
     Uint64 last = SDL_GetPerformanceCounter();
+    bool pausedInBackground = false;
 
     while (true) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event e;
         while (SDL_PollEvent(&e)) events.handle(e);
         if (events.quitRequested()) break;
+        AudioOutput& audio = engine_.services().audio;
+        if (events.takeAudioLost()) audio.deviceLost();
+        if (events.takeAudioAdded()) audio.deviceReturned();
+        if (events.inBackground()) {
+            // Out of sight: no frames, no sound, no battery spent; the settings are already
+            // kept, so the system may end the game here at any moment.
+            if (!pausedInBackground) audio.setPaused(true);
+            pausedInBackground = true;
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        if (pausedInBackground) audio.setPaused(false);
+        pausedInBackground = false;
         if (events.takeDeviceReset()) stage_.dropTextures();
         if (events.takeResize()) {
             fitCamera();

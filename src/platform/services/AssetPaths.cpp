@@ -1,8 +1,8 @@
 #include "platform/services/AssetPaths.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <system_error>
 
 namespace cake {
@@ -33,15 +33,13 @@ std::optional<fs::path> AssetPaths::image(const std::string& name) const {
 
 std::optional<fs::path> AssetPaths::sound(const std::string& name) const {
     if (!isSafeName(name)) return std::nullopt;
-    return firstExisting({assets_ / "sounds" / (name + ".wav"), assets_ / "sounds" / (name + ".ogg"),
-                          generated_ / "sounds" / (name + ".wav")});
+    return firstExisting(
+        {assets_ / "sounds" / (name + ".wav"), assets_ / "sounds" / (name + ".ogg"),
+         generated_ / "sounds" / (name + ".wav"), generated_ / "sounds" / (name + ".ogg")});
 }
 
-#ifndef CAKEDAY_ASSET_DIR
-#define CAKEDAY_ASSET_DIR "assets"
-#endif
-#ifndef CAKEDAY_GEN_DIR
-#define CAKEDAY_GEN_DIR "generated"
+#ifndef CAKEDAY_DATA_FROM_BIN
+#define CAKEDAY_DATA_FROM_BIN "../share/cakeday"
 #endif
 
 AssetPaths AssetPaths::locate(const fs::path& executable) {
@@ -49,11 +47,14 @@ AssetPaths AssetPaths::locate(const fs::path& executable) {
     // A designer (or a test) can point the game at another copy of the assets.
     if (const char* dir = std::getenv("CAKEDAY_ASSETS"); dir && *dir)
         return {fs::path(dir), fs::path(dir).parent_path() / "generated"};
-    // An installed or copied game carries its folders beside the binary.
+    // A build folder or a copied game carries its folders beside the binary; an installed game
+    // keeps them in its data folder, found the same way from wherever it was installed.
     fs::path dir = executable.has_parent_path() ? executable.parent_path() : fs::current_path(ec);
-    if (fs::is_directory(dir / "assets" / "scenes", ec))
-        return {dir / "assets", dir / "generated"};
-    return {CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR};
+    for (const fs::path& base : {dir, (dir / CAKEDAY_DATA_FROM_BIN).lexically_normal()})
+        if (fs::is_directory(base / "assets" / "scenes", ec))
+            return {base / "assets", base / "generated"};
+    // Nowhere: the messages that follow name the place looked in first.
+    return {dir / "assets", dir / "generated"};
 }
 
 }  // namespace cake

@@ -18,13 +18,13 @@ public:
     std::filesystem::path scene(const std::string& file) const { return assets_ / "scenes" / file; }
     // "menu/title" -> assets/art/menu/title.svg (a .png of the same name also serves).
     std::optional<std::filesystem::path> image(const std::string& name) const;
-    // "click" -> assets/sounds/click.wav|.ogg, else generated/sounds/click.wav.
+    // "click" -> assets/sounds/click.wav|.ogg, else generated/sounds/click.wav|.ogg.
     std::optional<std::filesystem::path> sound(const std::string& name) const;
     // A name may only reach into its own folder: letters, digits, '_', '-', and '/' between parts.
     static bool isSafeName(const std::string& name);
 
     // Where a build or an installed copy keeps them: $CAKEDAY_ASSETS if set, next to the binary,
-    // or the source tree.
+    // or in the data folder of an installed game (share/cakeday beside bin/).
     static AssetPaths locate(const std::filesystem::path& executable);
 
 private:

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/data/JsonReading.h"
 
 namespace cake {
 
@@ -21,25 +25,42 @@ bool isValidAccount(const std::string& id) {
         return std::isalnum(c) || c == '.' || c == '_' || c == '+' || c == '-';
     });
 }
+// An address a grown-up is sent to: http or https, a host, and nothing that could change what it means.
+bool isWebAddress(const std::string& url) {
+    std::string_view rest = url;
+    if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else
+        return false;
+    auto host = rest.substr(0, rest.find('/'));
+    if (host.empty() || host.find('@') != std::string_view::npos) return false;
+    return std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > ' ' && c < 0x7f; });
+}
 }  // namespace
 
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
-        throw std::runtime_error(file.string() + ": not a JSON object");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    nlohmann::json doc;
+    if (auto fault = parseJson(buf.str(), doc))
+        throw std::runtime_error(file.string() + ": " + lineAndColumn(buf.str(), fault->byte) + ": " + fault->message);
+    if (!doc.is_object()) throw std::runtime_error(file.string() + ": not a JSON object");
     BuildSettings s;
     auto text = [&](const char* key, std::string& out) {
         if (!doc.contains(key)) return;
         if (!doc[key].is_string()) throw std::runtime_error(file.string() + ": /" + key + ": expected a string");
         out = doc[key].get<std::string>();
     };
-    for (auto& [key, v] : doc.items()) {
+    for (auto& item : doc.items()) {
         static const char* known[] = {"packageId", "storeWeb",  "developerId", "privacyPolicy",
                                       "moreGames", "parentalGate", "note"};
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
-            throw std::runtime_error(file.string() + ": /" + key + ": unknown key");
+        const std::string& key = item.key();
+        if (std::none_of(std::begin(known), std::end(known), [&key](const char* k) { return key == k; }))
+            throw std::runtime_error(file.string() + ": /" + excerpt(key) + ": unknown key");
     }
     text("packageId", s.packageId);
     text("storeWeb", s.storeWeb);
@@ -55,8 +76,12 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
         throw std::runtime_error(file.string() +
                                  ": /packageId: only letters, digits, dots and underscores");
     while (!s.storeWeb.empty() && s.storeWeb.back() == '/') s.storeWeb.pop_back();
-    if (s.storeWeb.find_first_of("?#") != std::string::npos || s.storeWeb.find("://") == std::string::npos)
+    if (s.storeWeb.find_first_of("?#") != std::string::npos || !isWebAddress(s.storeWeb))
         throw std::runtime_error(file.string() + ": /storeWeb: a scheme and host, like https://store.example.org");
+    if (!isWebAddress(s.privacyPolicy))
+        throw std::runtime_error(file.string() + ": /privacyPolicy: an http or https address with a host");
+    if (!isWebAddress(s.moreGames))
+        throw std::runtime_error(file.string() + ": /moreGames: an http or https address with a host");
     if (!isValidAccount(s.developerId))
         throw std::runtime_error(file.string() + ": /developerId: only letters, digits and . _ + -");
     return s;

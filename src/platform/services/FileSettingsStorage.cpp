@@ -1,17 +1,21 @@
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "platform/data/JsonReading.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStorage.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -22,67 +26,143 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kFormat = "cakeday-settings";
 constexpr int kVersion = 1;
+constexpr const char* kTempMark = ".tmp-";
 
-// Accepts exactly what save() writes; anything else is somebody else's file or a damaged one.
-std::optional<SettingsMap> parse(const std::string& text, std::string& why) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
+fs::path withSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+std::optional<std::string> readSmallFile(const fs::path& file, std::uintmax_t most,
+                                         std::string& why) {
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    if (!ec && size > most) {
+        why = "is too large (" + std::to_string(size) + " bytes)";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+#ifndef _WIN32
+// Held while a temporary file of ours exists, so that whoever holds it knows that every other
+// temporary file beside the settings is left over from a run that was killed. The system lets go
+// of it when a process dies, however it dies.
+class SaveLock {
+  public:
+    explicit SaveLock(const fs::path& settings) {
+        fd_ = ::open(withSuffix(settings, ".lock").c_str(),
+                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A game that hangs while holding it must not freeze this one: after a while, go on
+        // without it (the save is still whole; only the clearing up waits for another time).
+        for (int tries = 0; fd_ >= 0; ++tries) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= 400) break;
+            ::usleep(5000);
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+void syncFolder(const fs::path& file) {
+    fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Creates a new file of our own beside the settings, never one that is already there (a planted
+// link included), writes it completely and flushes it to the disk.
+// Names are this process's id and a count; a name another game or a killed run holds is skipped.
+bool writeNewFile(const fs::path& settings, const std::string& data, unsigned& counter,
+                  fs::path& made, std::string& why) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        made = withSuffix(settings,
+                          kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        why = std::strerror(errno);
+        made.clear();
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+#endif
+
+}  // namespace
+
+std::optional<SettingsMap> FileSettingsStorage::parse(const std::string& text, std::string& why,
+                                                      std::vector<std::string>& refused) {
+    nlohmann::json doc;
+    if (parseJson(text, doc, 8)) {
         why = "not valid JSON (truncated?)";
         return std::nullopt;
     }
-    if (!doc.is_object() || doc.value("format", "") != kFormat || !doc.contains("values") ||
-        !doc["values"].is_object()) {
+    if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat ||
+        !doc.contains("values") || !doc["values"].is_object()) {
         why = "not a settings file of this game";
         return std::nullopt;
     }
     SettingsMap out;
     for (auto& [key, v] : doc["values"].items()) {
-        if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX) {
-            why = "value of \"" + key + "\" is not an integer";
+        if (!v.is_number_integer()) {
+            why = "value of \"" + excerpt(key) + "\" is not an integer";
             return std::nullopt;
         }
-        out[key] = v.get<int>();
+        // Unsigned values past the signed range read as negative numbers: check the sign first.
+        bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX}
+                        : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) {
+            refused.push_back(key);
+            continue;
+        }
+        out[key] = static_cast<int>(v.get<std::int64_t>());
     }
     return out;
 }
-
-bool writeFully(const fs::path& path, const std::string& data, std::string& why) {
-#ifndef _WIN32
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        why = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    return true;
-#else
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-    out.flush();
-    if (!out) why = "write failed";
-    return static_cast<bool>(out);
-#endif
-}
-}  // namespace
 
 void FileSettingsStorage::keepAside(Log& log, const std::string& why) {
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -90,13 +170,14 @@ void FileSettingsStorage::keepAside(Log& log, const std::string& why) {
                      .count();
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
-        fs::path aside = file_;
-        aside += ".broken-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
-        if (fs::exists(aside, ec)) continue;
+        fs::path aside = withSuffix(
+            file_, ".broken-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : ""));
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
         fs::rename(file_, aside, ec);
         if (!ec) {
             log.error("settings file " + file_.string() + " " + why + "; kept it as " +
-                      aside.string() + " and started from defaults");
+                      aside.string() + " and started from " +
+                      (backup() ? "the backup copy" : "defaults"));
             return;
         }
         break;
@@ -107,58 +188,135 @@ void FileSettingsStorage::keepAside(Log& log, const std::string& why) {
               "; left it in place, settings will not be kept this run");
 }
 
+fs::path FileSettingsStorage::backupFile() const {
+    return withSuffix(file_, ".backup");
+}
+
+bool FileSettingsStorage::backup() const {
+    std::error_code ec;
+    return fs::is_regular_file(backupFile(), ec);
+}
+
+std::optional<SettingsMap> FileSettingsStorage::read(const fs::path& file, Log& log,
+                                                     std::string& why) const {
+    auto text = readSmallFile(file, kMaxFileBytes, why);
+    if (!text) return std::nullopt;
+    std::vector<std::string> refused;
+    auto values = parse(*text, why, refused);
+    if (values)
+        for (auto& key : refused)
+            log.error("setting \"" + excerpt(key) + "\" in " + file.string() +
+                      " is out of range; it starts from its default");
+    return values;
+}
+
+void FileSettingsStorage::removeLeftovers() {
+#ifndef _WIN32
+    std::error_code ec;
+    fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    std::string prefix = file_.filename().string() + kTempMark;
+    auto leftovers = [&] {
+        std::vector<fs::path> found;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+        return found;
+    };
+    if (leftovers().empty()) return;
+    // Only while no other game is saving: then every temporary file is one a killed run left.
+    SaveLock lock(file_);
+    if (!lock.held()) return;
+    for (auto& p : leftovers()) fs::remove(p, ec);
+#endif
+}
+
 SettingsMap FileSettingsStorage::load(Log& log) {
     std::error_code ec;
+    removeLeftovers();
     auto status = fs::status(file_, ec);
-    if (ec || !fs::exists(status)) return {};  // a fresh install
+    if (ec || !fs::exists(status)) {
+        // A fresh install, or a settings file somebody removed: the backup copy holds the last
+        // values but one, if there is one.
+        std::string why;
+        if (backup())
+            if (auto values = read(backupFile(), log, why)) return *values;
+        return {};
+    }
     if (!fs::is_regular_file(status)) {
         writable_ = false;
         log.error("settings path " + file_.string() +
                   " is not a file; left it in place, settings will not be kept this run");
         return {};
     }
-    auto size = fs::file_size(file_, ec);
-    if (!ec && size > kMaxFileBytes) {
-        keepAside(log, "is too large (" + std::to_string(size) + " bytes)");
-        return {};
-    }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
+    std::string why;
+    if (auto values = read(file_, log, why)) return *values;
+    if (why == "cannot be read") {
         writable_ = false;
         log.error("settings file " + file_.string() +
                   " cannot be read; left it in place, settings will not be kept this run");
         return {};
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string why;
-    if (auto values = parse(buf.str(), why)) return *values;
-    keepAside(log, "is " + why);
+    keepAside(log, why.starts_with("is ") ? why : "is " + why);
+    if (!writable_ || !backup()) return {};
+    std::string backupWhy;
+    if (auto values = read(backupFile(), log, backupWhy)) return *values;
     return {};
 }
 
 bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
     if (!writable_) return false;
-    nlohmann::json doc = {{"format", kFormat}, {"version", kVersion}, {"values", nlohmann::json::object()}};
+    nlohmann::json doc = {
+        {"format", kFormat}, {"version", kVersion}, {"values", nlohmann::json::object()}};
     for (auto& [k, v] : values) doc["values"][k] = v;
-    std::string data = doc.dump(2) + "\n";
+    std::string data = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-    fs::path tmp = file_;
-    tmp += ".tmp";
     std::string why;
-    bool ok = writeFully(tmp, data, why);
+    bool ok = false;
+#ifndef _WIN32
+    SaveLock lock(file_);
+    fs::path tmp;
+    ok = writeNewFile(file_, data, tempCount_, tmp, why);
     if (ok) {
-        fs::rename(tmp, file_, ec);
-        if (ec) {
+        // The file being replaced becomes the backup copy, if it is one the game can read: a second
+        // name for the same data, so that at no moment is there no settings file.
+        std::string oldWhy;
+        std::vector<std::string> refused;
+        if (auto old = readSmallFile(file_, kMaxFileBytes, oldWhy);
+            old && parse(*old, oldWhy, refused)) {
+            fs::path link = withSuffix(file_, ".backup-new");
+            fs::remove(link, ec);
+            if (::link(file_.c_str(), link.c_str()) == 0) {
+                if (::rename(link.c_str(), backupFile().c_str()) != 0) fs::remove(link, ec);
+            }
+        }
+        if (::rename(tmp.c_str(), file_.c_str()) != 0) {
             ok = false;
-            why = ec.message();
+            why = std::strerror(errno);
+        } else {
+            syncFolder(file_);
         }
     }
-    if (!ok) {
+    if (!ok && !tmp.empty()) fs::remove(tmp, ec);
+#else
+    fs::path tmp = withSuffix(file_, ".tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << data;
+        out.flush();
+        ok = static_cast<bool>(out);
+    }
+    if (ok) fs::rename(tmp, file_, ec);
+    if (!ok || ec) {
+        ok = false;
+        why = ec ? ec.message() : "write failed";
         fs::remove(tmp, ec);
-        if (!saveFailureLogged_) log.error("could not save settings to " + file_.string() + ": " + why);
+    }
+#endif
+    if (!ok) {
+        if (!saveFailureLogged_)
+            log.error("could not save settings to " + file_.string() + ": " + why);
         saveFailureLogged_ = true;
     }
     return ok;

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "scenes/Drag.h"
+#include "scenes/batter/BatterSpots.h"
 
 namespace cake {
 
@@ -19,17 +20,14 @@ struct Step {
     const char* what;
 };
 
-constexpr Vec2 kWaitingSpot{2.145856f, 0.38f};
 constexpr std::array<Step, 6> kIngredients{{
-    {"CornFlour", kWaitingSpot, "pour the corn flour"},
-    {"Sugar", kWaitingSpot, "pour the sugar"},
-    {"BakingPowder", kWaitingSpot, "pour the baking powder"},
-    {"Flour", {-1.93f, 0.66f}, "pour the flour"},
-    {"MilkJug", kWaitingSpot, "pour the milk"},
-    {"Egg", kWaitingSpot, "crack the egg"},
+    {"CornFlour", BatterSpots::waiting, "pour the corn flour"},
+    {"Sugar", BatterSpots::waiting, "pour the sugar"},
+    {"BakingPowder", BatterSpots::waiting, "pour the baking powder"},
+    {"Flour", BatterSpots::flourWaiting, "pour the flour"},
+    {"MilkJug", BatterSpots::waiting, "pour the milk"},
+    {"Egg", BatterSpots::waiting, "crack the egg"},
 }};
-constexpr Vec2 kMixerRest{1.29f, 0.3142167f};
-constexpr Vec2 kNextSpot{2.48f, -2.95f};
 constexpr Vec3 kIntoTheBowl{-0.2f, -2.0f, 0};
 
 // Standing still where it waits for the child (an arriving prop overshoots and settles first).
@@ -52,7 +50,7 @@ std::optional<Gesture> batterNextTouch(const Scene& scene) {
     }
 
     if (SceneObject* mixer = scene.find("Mixer"); mixer && mixer->get<Drag>()) {
-        if (!readyAt(*mixer, kMixerRest)) return std::nullopt;
+        if (!readyAt(*mixer, BatterSpots::mixerRest)) return std::nullopt;
         // Held in the bowl for what is left of the mixing, and a little more.
         double left = 3;
         if (SceneObject* layer = scene.find("MixingLayer"))
@@ -62,7 +60,7 @@ std::optional<Gesture> batterNextTouch(const Scene& scene) {
         return Gesture::drag(mixer->position(), kIntoTheBowl, "mix the batter", 0.6, left + 0.4);
     }
 
-    if (SceneObject* next = scene.find("NextBtn"); next && readyAt(*next, kNextSpot))
+    if (SceneObject* next = scene.find("NextBtn"); next && readyAt(*next, BatterSpots::next))
         return Gesture::tap(next->position(), "on to the oven");
     return std::nullopt;
 }

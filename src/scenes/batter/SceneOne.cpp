@@ -7,16 +7,78 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/HeldClip.h"
+#include "scenes/batter/BatterSpots.h"
 
 namespace cake {
 
 namespace {
-constexpr Vec2 kWaitingSpot{2.145856f, 0.38f};
-constexpr Vec2 kFlourWaitingSpot{-1.93f, 0.66f};
 constexpr Vec2 kExitRight{5.28f, 0.73f};
 constexpr Vec2 kExitLeft{-6.23f, 0.66f};
 constexpr Vec2 kEggExit{4.8f, 0.38f};
-constexpr Vec2 kMixerRest{1.29f, 0.3142167f};
+}  // namespace
+
+struct SceneOne::Pour {
+    const char* stream;  // started by the adding operation
+    const char* sound;   // started by the drag script as the prop tips
+    bool soundStopsFirst;
+    double seconds;
+    const char* layer;  // what shows of it in the bowl; none where it melts into the rest
+    const char* prop;
+    Vec2 exit;
+    const char* next;
+    Vec2 nextSpot;
+};
+
+namespace {
+constexpr SceneOne::Pour kCorn{.stream = "CornParticls",
+                               .sound = "FlourSound",
+                               .soundStopsFirst = true,
+                               .seconds = 1.2,
+                               .layer = "BowlCornFlour",
+                               .prop = "CornFlour",
+                               .exit = kExitRight,
+                               .next = "Sugar",
+                               .nextSpot = BatterSpots::waiting};
+// Sugar melts into the corn flour: no layer of its own.
+constexpr SceneOne::Pour kSugar{.stream = "SugarParticls",
+                                .sound = "FlourSound",
+                                .soundStopsFirst = true,
+                                .seconds = 1.2,
+                                .layer = nullptr,
+                                .prop = "Sugar",
+                                .exit = kExitRight,
+                                .next = "BakingPowder",
+                                .nextSpot = BatterSpots::waiting};
+constexpr SceneOne::Pour kPowder{.stream = "BakingParticls",
+                                 .sound = "FlourSound",
+                                 .soundStopsFirst = true,
+                                 .seconds = 1.2,
+                                 .layer = "BowlBackigPwdr",
+                                 .prop = "BakingPowder",
+                                 .exit = kExitRight,
+                                 .next = "Flour",
+                                 .nextSpot = BatterSpots::flourWaiting};
+// The flour sack lives on the left of the bowl and goes back that way.
+constexpr SceneOne::Pour kFlour{.stream = "FlourParticls",
+                                .sound = "FlourSound",
+                                .soundStopsFirst = true,
+                                .seconds = 1.2,
+                                .layer = "BowlFlour",
+                                .prop = "Flour",
+                                .exit = kExitLeft,
+                                .next = "MilkJug",
+                                .nextSpot = BatterSpots::waiting};
+// The milk's stream runs dry before its gurgle ends, and it leaves no layer of its own.
+constexpr SceneOne::Pour kMilk{.stream = "MilkParticls",
+                               .sound = "MilkSound",
+                               .soundStopsFirst = false,
+                               .seconds = 1.5,
+                               .layer = nullptr,
+                               .prop = "MilkJug",
+                               .exit = kExitRight,
+                               .next = "Egg",
+                               .nextSpot = BatterSpots::waiting};
 }  // namespace
 
 const ClassInfo& SceneOne::classInfo() {
@@ -76,10 +138,11 @@ void SceneOne::start() {
     tweens().run(
         require("Bowl"),
         TweenRequest::moveTo(-0.09914008f, -2.445455f).time(0.4f).after(0.8f).easing(Ease::Spring));
-    tweens().run(require("CornFlour"), TweenRequest::moveTo(kWaitingSpot.x, kWaitingSpot.y)
-                                           .time(0.3f)
-                                           .after(1.1f)
-                                           .easing(Ease::Spring));
+    tweens().run(require("CornFlour"),
+                 TweenRequest::moveTo(BatterSpots::waiting.x, BatterSpots::waiting.y)
+                     .time(0.3f)
+                     .after(1.1f)
+                     .easing(Ease::Spring));
     require(egg_ylk, "egg_ylk").setActive(false);
     require(itemsObj, "itemsObj").setActive(true);
 }
@@ -115,80 +178,56 @@ void SceneOne::bringIn(const char* prop, Vec2 spot) {
 // --- the six ingredients ----------------------------------------------------------------------
 
 void SceneOne::CornAdding() {
-    playParticles("CornParticls");
+    playParticles(kCorn.stream);
     startRoutine("WaitCorn");
 }
-
 TimedRoutine SceneOne::WaitCorn() {
-    co_await wait(1.2);
-    stopSound("FlourSound");
-    stopParticles("CornParticls");
-    playParticles("ItmEndParticls");
-    showLayer("BowlCornFlour");
-    tipBackAndLeave("CornFlour", kExitRight);
-    bringIn("Sugar", kWaitingSpot);
+    return pourEnds(kCorn);
 }
 
 void SceneOne::SugarAdding() {
-    playParticles("SugarParticls");
+    playParticles(kSugar.stream);
     startRoutine("WaitSugar");
 }
-
-// Sugar melts into the corn flour: no layer of its own.
 TimedRoutine SceneOne::WaitSugar() {
-    co_await wait(1.2);
-    stopSound("FlourSound");
-    stopParticles("SugarParticls");
-    playParticles("ItmEndParticls");
-    tipBackAndLeave("Sugar", kExitRight);
-    bringIn("BakingPowder", kWaitingSpot);
+    return pourEnds(kSugar);
 }
 
 void SceneOne::BackingPowderAdding() {
-    playParticles("BakingParticls");
+    playParticles(kPowder.stream);
     startRoutine("WaitPowder");
 }
-
 TimedRoutine SceneOne::WaitPowder() {
-    co_await wait(1.2);
-    stopSound("FlourSound");
-    stopParticles("BakingParticls");
-    playParticles("ItmEndParticls");
-    showLayer("BowlBackigPwdr");
-    tipBackAndLeave("BakingPowder", kExitRight);
-    bringIn("Flour", kFlourWaitingSpot);
+    return pourEnds(kPowder);
 }
 
 void SceneOne::FlourAdding() {
-    playParticles("FlourParticls");
+    playParticles(kFlour.stream);
     startRoutine("WaitFlour");
 }
-
-// The flour sack lives on the left of the bowl and goes back that way.
 TimedRoutine SceneOne::WaitFlour() {
-    co_await wait(1.2);
-    stopSound("FlourSound");
-    stopParticles("FlourParticls");
-    playParticles("ItmEndParticls");
-    showLayer("BowlFlour");
-    tipBackAndLeave("Flour", kExitLeft);
-    bringIn("MilkJug", kWaitingSpot);
+    return pourEnds(kFlour);
 }
 
 // The jug's pouring clip is left to run out on its own.
 void SceneOne::MilkAdding() {
-    playParticles("MilkParticls");
-    require<SpriteAnimator>(require("MilkJug")).play();
+    playParticles(kMilk.stream);
+    require<SpriteAnimator>(require(kMilk.prop)).play();
     startRoutine("WaitMilk");
 }
-
 TimedRoutine SceneOne::WaitMilk() {
-    co_await wait(1.5);
-    stopParticles("MilkParticls");
-    stopSound("MilkSound");
+    return pourEnds(kMilk);
+}
+
+TimedRoutine SceneOne::pourEnds(Pour pour) {
+    co_await wait(pour.seconds);
+    if (pour.soundStopsFirst) stopSound(pour.sound);
+    stopParticles(pour.stream);
+    if (!pour.soundStopsFirst) stopSound(pour.sound);
     playParticles("ItmEndParticls");
-    tipBackAndLeave("MilkJug", kExitRight);
-    bringIn("Egg", kWaitingSpot);
+    if (pour.layer) showLayer(pour.layer);
+    tipBackAndLeave(pour.prop, pour.exit);
+    bringIn(pour.next, pour.nextSpot);
 }
 
 void SceneOne::EggAdding() {
@@ -209,10 +248,11 @@ TimedRoutine SceneOne::WaitEgg() {
     co_await wait(0.2);
     tweens().run(require("Egg"),
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    tweens().run(require("Mixer"), TweenRequest::moveTo(kMixerRest.x, kMixerRest.y)
-                                       .time(0.2f)
-                                       .after(0.2f)
-                                       .easing(Ease::Linear));
+    tweens().run(require("Mixer"),
+                 TweenRequest::moveTo(BatterSpots::mixerRest.x, BatterSpots::mixerRest.y)
+                     .time(0.2f)
+                     .after(0.2f)
+                     .easing(Ease::Linear));
 }
 
 // --- mixing and on to the oven ----------------------------------------------------------------
@@ -224,14 +264,7 @@ void SceneOne::MixingFunc() {
     tweens().run(layer, TweenRequest::scaleTo(1, 1).time(0.1f).easing(Ease::Spring));
     auto& mixing = require<SpriteAnimator>(layer);
     mixing.setCompletionHandler(whileAlive([this] { MixingCmplt_Func(); }));
-    auto& sound = require<SoundSource>(require("MixerSound"));
-    if (mixing.isPaused()) {
-        if (!sound.isPlaying()) sound.play();
-        mixing.resume();
-    } else {
-        mixing.play();
-        if (!sound.isPlaying()) sound.play();
-    }
+    keepHeldClipRunning(mixing, require<SoundSource>(require("MixerSound")));
     require<ToolkitSprite>(require("Mixer")).setSprite("mixer1");
 }
 
@@ -240,7 +273,7 @@ void SceneOne::MixingCmplt_Func() {
     if (auto* drag = mixer.get<Drag>()) mixer.removeComponent(*drag);
     tweens().run(mixer,
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    require("NextBtn").setPosition({2.48f, -2.95f, 0});
+    require("NextBtn").setPosition({BatterSpots::next.x, BatterSpots::next.y, 0});
     stopSound("MixerSound");
     playParticles("ItmEndParticls");
     require<SoundSource>(require("EndSound")).play();

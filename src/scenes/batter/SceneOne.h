@@ -34,7 +34,14 @@ class SceneOne : public Script {
     void NextButton();
     TimedRoutine WaitNext();
 
+    // What tells one of the five pours from another (the egg is cracked, not poured).
+    struct Pour;
+
   private:
+    // The end of a pour: the stream and its sound stop, the bowl shows what went in, the
+    // ingredient tips back and leaves, and the next one comes in for its turn.
+    TimedRoutine pourEnds(Pour pour);
+
     void playParticles(const char* name);
     void stopParticles(const char* name);
     void stopSound(const char* name);

@@ -47,6 +47,25 @@ Gesture pullOut(const SceneObject& item, float lowest, float highest, const char
     return Gesture::drag(from, to, what, 0.9, 0.15);
 }
 
+// What the robot does for each decoration the cake still lacks: the doll first, then the design.
+struct Decoration {
+    const char* holder;  // the cake's place for it, which holds it once placed
+    const char* panel;   // the strip's panel, shown by its tab
+    const char* tab;
+    const char* strip;
+    const char* itemPrefix;
+    float lowest, highest;  // where over the cake a released copy counts as placed
+    const char* showTab;
+    const char* place;
+};
+
+constexpr Decoration kDecorations[] = {
+    {"DollsCollect", "DollPanel", "DollTab", "DollStrip", "Doll", -2.5f, 3.0f, "show the dolls",
+     "put a doll on the cake"},
+    {"CakesCollect", "CakePanel", "CakeTab", "CakeStrip", "Design", -2.8f, 0.9f,
+     "show the cake designs", "dress the cake"},
+};
+
 }  // namespace
 
 std::optional<Gesture> decoratingNextTouch(const Scene& scene) {
@@ -58,25 +77,14 @@ std::optional<Gesture> decoratingNextTouch(const Scene& scene) {
     if (next && next->position().x < kPanelLeft)
         return Gesture::tap(next->position(), "on to eating the cake");
 
-    if (!holds(scene, "DollsCollect")) {
-        if (!scene.find("DollPanel")) {
-            const SceneObject* tab = scene.find("DollTab");
-            return tab ? std::optional(Gesture::tap(tab->position(), "show the dolls"))
-                       : std::nullopt;
+    for (const Decoration& d : kDecorations) {
+        if (holds(scene, d.holder)) continue;
+        if (!scene.find(d.panel)) {
+            const SceneObject* tab = scene.find(d.tab);
+            return tab ? std::optional(Gesture::tap(tab->position(), d.showTab)) : std::nullopt;
         }
-        const SceneObject* doll = firstShown(scene, "DollStrip", "Doll");
-        return doll ? std::optional(pullOut(*doll, -2.5f, 3.0f, "put a doll on the cake"))
-                    : std::nullopt;
-    }
-    if (!holds(scene, "CakesCollect")) {
-        if (!scene.find("CakePanel")) {
-            const SceneObject* tab = scene.find("CakeTab");
-            return tab ? std::optional(Gesture::tap(tab->position(), "show the cake designs"))
-                       : std::nullopt;
-        }
-        const SceneObject* design = firstShown(scene, "CakeStrip", "Design");
-        return design ? std::optional(pullOut(*design, -2.8f, 0.9f, "dress the cake"))
-                      : std::nullopt;
+        const SceneObject* item = firstShown(scene, d.strip, d.itemPrefix);
+        return item ? std::optional(pullOut(*item, d.lowest, d.highest, d.place)) : std::nullopt;
     }
     // Both are on: the next button is on its way.
     return std::nullopt;

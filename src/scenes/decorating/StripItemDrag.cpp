@@ -135,10 +135,8 @@ void StripItemDrag::EggsUp_Func() {
     for (auto& child : holder.children()) before.push_back(child.get());
     for (SceneObject* child : before) destroy(*child);
     move->setParent(&holder, true);
-    if (move) {
-        move->setPosition(area.position);
-        placingActions(*move);
-    }
+    move->setPosition(area.position);
+    placingActions(*move);
     move = {};
 }
 

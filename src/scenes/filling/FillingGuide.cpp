@@ -6,20 +6,17 @@
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/core/Scene.h"
 #include "scenes/Drag.h"
+#include "scenes/NextButtonTap.h"
+#include "scenes/filling/FillingSpots.h"
 
 namespace cake {
 
 namespace {
 
-bool onStage(Vec3 p) {
-    return std::abs(p.x) < 6.6f && std::abs(p.y) < 3.6f;
-}
-
-// The bag's home, where it rests between tries.
-constexpr float kHomeX = -2.384616f, kHomeY = 1.206013f;
-
+// Where it rests between tries.
 bool bagAtHome(Vec3 p) {
-    return std::abs(p.x - kHomeX) < 0.05f && std::abs(p.y - kHomeY) < 0.05f;
+    constexpr Vec2 home = FillingSpots::bagHome;
+    return std::abs(p.x - home.x) < 0.05f && std::abs(p.y - home.y) < 0.05f;
 }
 
 // How long the cream still needs: the whole clip, less what earlier holds already laid on.
@@ -35,8 +32,7 @@ double creamLeft(const Scene& scene) {
 }  // namespace
 
 std::optional<Gesture> fillingNextTouch(const Scene& scene) {
-    if (const SceneObject* next = scene.find("NextBtn"); next && onStage(next->position()))
-        return Gesture::tap(next->position(), "go on to decorating");
+    if (auto tap = tapNextButtonOnStage(scene, "go on to decorating")) return tap;
 
     if (const SceneObject* bag = scene.find("CreamBag");
         bag && bag->get<Drag>() && bagAtHome(bag->position())) {

@@ -6,6 +6,8 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/tween/TweenSystem.h"
 #include "scenes/Drag.h"
+#include "scenes/HeldClip.h"
+#include "scenes/filling/FillingSpots.h"
 
 namespace cake {
 
@@ -25,10 +27,9 @@ const ClassInfo& SceneThree::classInfo() {
 void SceneThree::start() {
     tweens().run(require("Cake"),
                  TweenRequest::moveTo(0, -1.425288f).time(0.4f).after(0.8f).easing(Ease::Spring));
-    // The bag's home; its drag script sends it back here when it is let go short of the cake.
-    tweens().run(
-        require("CreamBag"),
-        TweenRequest::moveTo(-2.384616f, 1.206013f).time(0.4f).after(1.2f).easing(Ease::Spring));
+    constexpr Vec2 home = FillingSpots::bagHome;
+    tweens().run(require("CreamBag"),
+                 TweenRequest::moveTo(home.x, home.y).time(0.4f).after(1.2f).easing(Ease::Spring));
 }
 
 void SceneThree::CreamFilling() {
@@ -38,14 +39,7 @@ void SceneThree::CreamFilling() {
     require<ParticleEmitter>(require("CreamParticls1")).play();
     SpriteAnimator& cream = require<SpriteAnimator>(require("CakeCream"));
     cream.setCompletionHandler(whileAlive([this] { Filling_Func(); }));
-    SoundSource& sound = require<SoundSource>(require("FillingSound"));
-    if (cream.isPaused()) {
-        if (!sound.isPlaying()) sound.play();
-        cream.resume();
-    } else {
-        cream.play();
-        if (!sound.isPlaying()) sound.play();
-    }
+    keepHeldClipRunning(cream, require<SoundSource>(require("FillingSound")));
 }
 
 void SceneThree::Filling_Func() {

@@ -5,14 +5,11 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/Drag.h"
+#include "scenes/NextButtonTap.h"
 
 namespace cake {
 
 namespace {
-
-bool onStage(Vec3 p) {
-    return std::abs(p.x) < 6.6f && std::abs(p.y) < 3.6f;
-}
 
 // On the counter, where it arrives and where it goes back to when let go short of the oven. A
 // bowl still rising from below is left alone until it gets there.
@@ -23,8 +20,7 @@ bool bowlOnTheCounter(Vec3 p) {
 }  // namespace
 
 std::optional<Gesture> ovenNextTouch(const Scene& scene) {
-    if (const SceneObject* next = scene.find("NextBtn"); next && onStage(next->position()))
-        return Gesture::tap(next->position(), "go on to the cream");
+    if (auto tap = tapNextButtonOnStage(scene, "go on to the cream")) return tap;
 
     if (const SceneObject* button = scene.find("ONBtn")) {
         const auto* b = button->get<ToolkitButton>();

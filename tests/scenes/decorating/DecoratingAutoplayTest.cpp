@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunGame.h"
-#include "support/TestGame.h"
+#include "support/RobotRun.h"
 
 using namespace cake::test;
 using nlohmann::json;
@@ -14,13 +13,8 @@ using nlohmann::json;
 // The demo robot, through the real binary, from the bare cake: a doll and a design pulled out of
 // the strips as a child would, next tapped, and the decorated cake arrives in the eating scene.
 TEST(DecoratingAutoplay, TheRobotDressesTheCakeAndCarriesItToTheEatingScene) {
-    TempDir dir;
-    std::vector<std::string> args{"--headless", "--autoplay",
-                                  "--scene",    "Scene4",
-                                  "--seconds",  "16",
-                                  "--trace",    (dir / "t.jsonl").string(),
-                                  "--settings", (dir / "s.json").string(),
-                                  "--probe",    "0.5:MainObject"};
+    std::vector<std::string> args{"--scene", "Scene4",  "--seconds",
+                                  "16",      "--probe", "0.5:MainObject"};
     const std::vector<std::string> watched{"MainObject", "Doll1Pic(Clone)", "Design1Pic(Clone)"};
     for (int tenths = 20; tenths <= 150; tenths += 5)
         for (const auto& name : watched) {
@@ -28,22 +22,20 @@ TEST(DecoratingAutoplay, TheRobotDressesTheCakeAndCarriesItToTheEatingScene) {
             args.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + ":" +
                            name);
         }
-    auto run = runGame(args);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto trace = readTrace(dir / "t.jsonl");
+    auto r = runRobotHeadless(args);
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    auto& trace = r.trace;
 
     std::optional<double> arrived;
-    std::vector<std::string> errors;
     std::optional<json> home;
     for (auto& e : trace) {
         if (e["event"] == "scene" && e["name"] == "Scene5" && !arrived)
             arrived = e["t"].get<double>();
-        if (e["event"] == "log" && e["level"] == "error") errors.push_back(e["text"]);
         if (e["event"] == "probe" && e["name"] == "MainObject" && e["t"].get<double>() < 1)
             home = e;
     }
     ASSERT_TRUE(arrived.has_value()) << "the eating scene never loaded";
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     ASSERT_TRUE(home && (*home)["found"].get<bool>());
 
     // The first look after the load: the cake, and on it the doll and the design, each where it was

@@ -4,15 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "game/GameGuides.h"
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/robot/Autoplay.h"
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
-#include "support/RunGame.h"
+#include "support/RobotRun.h"
+#include "support/SceneTest.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -24,32 +23,14 @@ namespace {
 constexpr float kHomeX = -2.384616f, kHomeY = 1.206013f;
 constexpr float kOverX = 0.0f, kOverY = 0.5f;  // the bag above the middle of the cake
 
-struct Filling : ::testing::Test {
-    std::unique_ptr<TestGame> game = std::make_unique<TestGame>();
+struct Filling : SceneTest {
+    Filling() : SceneTest("Scene3") {}
 
-    void SetUp() override { ASSERT_TRUE(game->begin("Scene3")); }
-    void restart() {
-        game = std::make_unique<TestGame>();
-        ASSERT_TRUE(game->begin("Scene3"));
-    }
-
-    SceneObject& obj(const std::string& name) { return *game->scene().findAny(name); }
     SpriteAnimator& cream() { return *obj("CakeCream").get<SpriteAnimator>(); }
     bool sounding() { return obj("FillingSound").get<SoundSource>()->isPlaying(); }
     bool streaming() { return obj("CreamParticls").get<ParticleEmitter>()->isPlaying(); }
     bool draggable() { return obj("CreamBag").get<Drag>() != nullptr; }
     float bagScale() { return obj("CreamBag").localScale().x; }
-    bool at(const std::string& name, float x, float y, float tolerance = 1e-3f) {
-        Vec3 p = obj(name).position();
-        return std::abs(p.x - x) < tolerance && std::abs(p.y - y) < tolerance;
-    }
-    int count(const std::string& kind, const std::string& name,
-              const std::string& action = "play") {
-        int n = 0;
-        for (auto& e : game->events(kind))
-            if (e["name"] == name && e["action"] == action) ++n;
-        return n;
-    }
     double clipLength() { return cream().defaultClipInfo()->length(); }
 
     void bagHome() { game->until(1.7); }
@@ -239,37 +220,21 @@ TEST_F(Filling, TwoQuickTapsOnNextLoadTheDecoratingOnceHalfASecondAfterTheFirst)
 // The cake and the next button wait below the stage, the bag beyond its left edge, and the bag
 // leaves behind the cupboard. Each moment also has a prop that must show.
 TEST_F(Filling, NothingWaitingOutOfViewShows) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        restart();
-        StageSight sight(*game, w, h);
-        struct Moment {
-            const char* name;
-            std::function<void()> reach;
-            std::vector<std::string> hidden, shown;
-        };
-        const Moment moments[] = {
-            {"first frame",
-             [&] { game->frames(1); },
-             {"Cake", "CreamBag", "CakeCream", "NextBtn"},
-             {"Background"}},
-            {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
-            {"creaming",
-             [&] { pickUpOverTheCake(), game->seconds(0.8); },
-             {"NextBtn"},
-             {"CreamBag", "CakeCream"}},
-            {"done",
-             [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
-             {"CreamBag"},
-             {"NextBtn", "CakeCream"}},
-        };
-        for (const Moment& m : moments) {
-            SCOPED_TRACE(m.name);
-            m.reach();
-            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
-        }
-    }
+    expectSightsOnEveryShape({
+        {"first frame",
+         [&] { game->frames(1); },
+         {"Cake", "CreamBag", "CakeCream", "NextBtn"},
+         {"Background"}},
+        {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
+        {"creaming",
+         [&] { pickUpOverTheCake(), game->seconds(0.8); },
+         {"NextBtn"},
+         {"CreamBag", "CakeCream"}},
+        {"done",
+         [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
+         {"CreamBag"},
+         {"NextBtn", "CakeCream"}},
+    });
 }
 
 // The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
@@ -277,39 +242,22 @@ TEST_F(Filling, NothingWaitingOutOfViewShows) {
 TEST(FillingRobot, FillsTheCakeAndGoesOnToDecoratingAtAnyFrameRate) {
     for (double fps : {60.0, 30.0, 144.0}) {
         SCOPED_TRACE(fps);
-        TestGame game;
-        ASSERT_TRUE(game.begin("Scene3"));
-        Autoplay robot(game.engine(), gameGuides());
-        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
-            robot.beforeFrame();
-            game.engine().step(1.0 / fps);
-        }
-        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene3", "Scene4"}));
-        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
-        std::vector<std::string> said;
-        for (auto& line : game.infoLines())
-            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
-        EXPECT_EQ(said, (std::vector<std::string>{"autoplay: fill the cake with cream",
-                                                  "autoplay: go on to decorating"}));
+        RobotPass pass = robotPlaysScene("Scene3", fps, 60);
+        ASSERT_TRUE(pass.began);
+        EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene3", "Scene4"}));
+        EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
+        EXPECT_EQ(pass.said, (std::vector<std::string>{"autoplay: fill the cake with cream",
+                                                       "autoplay: go on to decorating"}));
     }
 }
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
-    TempDir dir;
-    auto run =
-        runGame({"--headless", "--autoplay", "--scene", "Scene3", "--seconds", "10", "--trace",
-                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> scenes;
-    for (auto& e : readTrace(dir / "t.jsonl")) {
-        if (e["event"] == "scene") scenes.push_back(e["name"]);
-        if (e["event"] == "log") {
-            EXPECT_NE(e["level"], "error") << e.dump();
-        }
-    }
+    auto r = runRobotHeadless({"--scene", "Scene3", "--seconds", "10"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     // What follows belongs to the next scene; only that it came matters here.
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(scenes[0], "Scene3");
-    EXPECT_EQ(scenes[1], "Scene4");
+    ASSERT_GE(r.scenes.size(), 2u);
+    EXPECT_EQ(r.scenes[0], "Scene3");
+    EXPECT_EQ(r.scenes[1], "Scene4");
 }

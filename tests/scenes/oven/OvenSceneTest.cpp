@@ -4,16 +4,15 @@
 #include <functional>
 #include <memory>
 
-#include "game/GameGuides.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/robot/Autoplay.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/Drag.h"
 #include "scenes/EdgeFingers.h"
 #include "shell/GameManager.h"
-#include "support/RunGame.h"
+#include "support/RobotRun.h"
+#include "support/SceneTest.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 
@@ -25,32 +24,16 @@ namespace {
 constexpr float kHintX = -1.38f, kHintY = 1.15f;
 constexpr float kParkX = -5.38f, kParkY = 1.15f;
 
-struct Oven : ::testing::Test {
-    std::unique_ptr<TestGame> game = std::make_unique<TestGame>();
+struct Oven : SceneTest {
+    Oven() : SceneTest("Scene2") {}
 
-    void SetUp() override { ASSERT_TRUE(game->begin("Scene2")); }
-    void restart() {
-        game = std::make_unique<TestGame>();
-        ASSERT_TRUE(game->begin("Scene2"));
-    }
-
-    SceneObject& obj(const std::string& name) { return *game->scene().findAny(name); }
     ToolkitButton& button() { return *obj("ONBtn").get<ToolkitButton>(); }
     std::string text() { return obj("TextMesh").get<TextMesh>()->text; }
     GameManager& gm() { return GameManager::Instance(game->engine().state()); }
     std::string picture(const std::string& name) { return obj(name).get<SpriteRenderer>()->image; }
     bool draggable() { return obj("Bowl").get<Drag>() != nullptr; }
     bool humming() { return obj("Oven_S").get<SoundSource>()->isPlaying(); }
-    bool at(const std::string& name, float x, float y, float tolerance = 1e-3f) {
-        Vec3 p = obj(name).position();
-        return std::abs(p.x - x) < tolerance && std::abs(p.y - y) < tolerance;
-    }
-    int plays(const std::string& name) {
-        int n = 0;
-        for (auto& e : game->events("sound"))
-            if (e["name"] == name && e["action"] == "play") ++n;
-        return n;
-    }
+    int plays(const std::string& name) { return count("sound", name); }
 
     void ready() { game->until(1.3); }
     void tapButton() { game->tapObject("ONBtn"); }
@@ -347,45 +330,29 @@ TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
 // Whatever waits for its turn waits out of the child's sight: below the stage or behind the
 // fridge. Each moment also has a prop that must show, so the look itself is checked.
 TEST_F(Oven, NothingWaitingOutOfViewShows) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        restart();
-        StageSight sight(*game, w, h);
-        struct Moment {
-            const char* name;
-            std::function<void()> reach;
-            std::vector<std::string> hidden, shown;
-        };
-        const Moment moments[] = {
-            {"first frame",
-             [&] { game->frames(1); },
-             {"Indication", "Indication2", "Bowl", "NextBtn"},
-             {"Oven"}},
-            {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
-            {"oven open",
-             [&] { tapButton(), game->seconds(0.1); },
-             {"Indication", "NextBtn"},
-             {"Indication2"}},
-            {"bowl in",
-             [&] { carryBowlIn(), game->seconds(0.3); },
-             {"Indication2", "NextBtn"},
-             {"Indication", "Bowl"}},
-            {"baking",
-             [&] { tapButton(), game->seconds(1); },
-             {"Indication", "Indication2", "Bowl", "NextBtn"},
-             {"Oven"}},
-            {"done",
-             [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
-             {"Indication", "Indication2"},
-             {"NextBtn", "Bowl"}},
-        };
-        for (const Moment& m : moments) {
-            SCOPED_TRACE(m.name);
-            m.reach();
-            for (auto& name : m.hidden) EXPECT_FALSE(sight.shows(name)) << name;
-            for (auto& name : m.shown) EXPECT_TRUE(sight.shows(name)) << name;
-        }
-    }
+    expectSightsOnEveryShape({
+        {"first frame",
+         [&] { game->frames(1); },
+         {"Indication", "Indication2", "Bowl", "NextBtn"},
+         {"Oven"}},
+        {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+        {"oven open",
+         [&] { tapButton(), game->seconds(0.1); },
+         {"Indication", "NextBtn"},
+         {"Indication2"}},
+        {"bowl in",
+         [&] { carryBowlIn(), game->seconds(0.3); },
+         {"Indication2", "NextBtn"},
+         {"Indication", "Bowl"}},
+        {"baking",
+         [&] { tapButton(), game->seconds(1); },
+         {"Indication", "Indication2", "Bowl", "NextBtn"},
+         {"Oven"}},
+        {"done",
+         [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
+         {"Indication", "Indication2"},
+         {"NextBtn", "Bowl"}},
+    });
 }
 
 // The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
@@ -393,41 +360,24 @@ TEST_F(Oven, NothingWaitingOutOfViewShows) {
 TEST(OvenRobot, BakesTheCakeAndGoesOnToTheFillingAtAnyFrameRate) {
     for (double fps : {60.0, 30.0, 144.0}) {
         SCOPED_TRACE(fps);
-        TestGame game;
-        ASSERT_TRUE(game.begin("Scene2"));
-        Autoplay robot(game.engine(), gameGuides());
-        while (game.scenesLoaded().size() < 2 && game.clock().time < 60) {
-            robot.beforeFrame();
-            game.engine().step(1.0 / fps);
-        }
-        EXPECT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene2", "Scene3"}));
-        EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
-        std::vector<std::string> said;
-        for (auto& line : game.infoLines())
-            if (line.rfind("autoplay: ", 0) == 0) said.push_back(line);
-        EXPECT_EQ(said, (std::vector<std::string>{
-                            "autoplay: open the oven", "autoplay: put the bowl in the oven",
-                            "autoplay: close the oven", "autoplay: take out the cake",
-                            "autoplay: go on to the cream"}));
+        RobotPass pass = robotPlaysScene("Scene2", fps, 60);
+        ASSERT_TRUE(pass.began);
+        EXPECT_EQ(pass.scenesLoaded, (std::vector<std::string>{"Scene2", "Scene3"}));
+        EXPECT_EQ(pass.errorLines, std::vector<std::string>{});
+        EXPECT_EQ(pass.said, (std::vector<std::string>{
+                                 "autoplay: open the oven", "autoplay: put the bowl in the oven",
+                                 "autoplay: close the oven", "autoplay: take out the cake",
+                                 "autoplay: go on to the cream"}));
     }
 }
 
 // What CI runs: the real binary, headless, the robot at the controls from this scene.
 TEST(OvenRobot, HeadlessFromScene2ReachesTheNextSceneWithoutAnErrorLine) {
-    TempDir dir;
-    auto run =
-        runGame({"--headless", "--autoplay", "--scene", "Scene2", "--seconds", "12", "--trace",
-                 (dir / "t.jsonl").string(), "--settings", (dir / "s.json").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> scenes;
-    for (auto& e : readTrace(dir / "t.jsonl")) {
-        if (e["event"] == "scene") scenes.push_back(e["name"]);
-        if (e["event"] == "log") {
-            EXPECT_NE(e["level"], "error") << e.dump();
-        }
-    }
+    auto r = runRobotHeadless({"--scene", "Scene2", "--seconds", "12"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    EXPECT_EQ(r.errors, std::vector<std::string>{});
     // What follows belongs to the next scene; only that it came matters here.
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(scenes[0], "Scene2");
-    EXPECT_EQ(scenes[1], "Scene3");
+    ASSERT_GE(r.scenes.size(), 2u);
+    EXPECT_EQ(r.scenes[0], "Scene2");
+    EXPECT_EQ(r.scenes[1], "Scene3");
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace cake {
+
+// SIGTERM and SIGINT (the system shutting down, a session ending, Ctrl+C) ask a headless run to
+// stop: it ends after the frame in hand, as if its time were up, so the sound file, the figures
+// and the logs are all finished. Settings need nothing more: every write is already on disk.
+// A window gets the same signals from SDL, as a quit event.
+class StopSignal {
+  public:
+    static void install();
+    static bool raised();
+};
+
+}  // namespace cake
