@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class BusyScript : public Script {
-public:
+  public:
     static const ClassInfo& classInfo() {
         static const ClassInfo info = ClassTable<BusyScript>("BusyScript")
                                           .field("routine", &BusyScript::routine)
@@ -57,9 +57,11 @@ fs::path makeAssets() {
     fs::copy_file(fs::path(CAKEDAY_ASSET_DIR) / "build.json", root / "build.json");
     nlohmann::json objects = nlohmann::json::array();
     for (int i = 0; i < 1000; ++i) {
-        objects.push_back({{"name", "Obj" + std::to_string(i)},
-                           {"position", {i % 10, i / 100}},
-                           {"components", {{{"type", "BusyScript"}, {"routine", i < 100}, {"delayed", i >= 900}}}}});
+        objects.push_back(
+            {{"name", "Obj" + std::to_string(i)},
+             {"position", {i % 10, i / 100}},
+             {"components",
+              {{{"type", "BusyScript"}, {"routine", i < 100}, {"delayed", i >= 900}}}}});
     }
     std::ofstream(root / "scenes" / "Busy.json") << nlohmann::json{{"objects", objects}}.dump();
     std::ofstream(root / "scenes" / "catalogue.json")
@@ -75,7 +77,8 @@ void EngineFrame(benchmark::State& state) {
     Engine& engine = runtime.engine();
     engine.begin();
     engine.step(HeadlessRunner::kStep);  // the start steps
-    if (engine.routineCount() != 100 || engine.delayedCallCount() != 100) state.SkipWithError("scene not as expected");
+    if (engine.routineCount() != 100 || engine.delayedCallCount() != 100)
+        state.SkipWithError("scene not as expected");
     for (auto _ : state) engine.step(HeadlessRunner::kStep);
     state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
     state.counters["routines"] = static_cast<double>(engine.routineCount());

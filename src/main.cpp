@@ -5,4 +5,6 @@
 #include <SDL_main.h>
 #endif
 
-int main(int argc, char** argv) { return cake::runApp(argc, argv); }
+int main(int argc, char** argv) {
+    return cake::runApp(argc, argv);
+}

@@ -249,7 +249,8 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     StopSignal::install();
     runner.stopRequested = [&] { return StopSignal::raised(); };
     int status = runner.run(options);
-    if (StopSignal::raised()) log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
+    if (StopSignal::raised())
+        log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
     if (engine.failure()) {
         std::cerr << "cakeday: " << *engine.failure() << "\n";
         return kExitBadGame;
@@ -292,7 +293,9 @@ int run(const CommandLine& cl, const char* argv0) {
         config.traceSetup = [traceOut](Trace& trace) {
             trace.addListener([traceOut](const nlohmann::ordered_json& line) {
                 // A file name from outside need not be UTF-8: it must not end the run.
-                *traceOut << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+                *traceOut << line.dump(-1, ' ', false,
+                                       nlohmann::ordered_json::error_handler_t::replace)
+                          << '\n';
                 traceOut->flush();  // a run that is killed still leaves a readable trace
             });
         };

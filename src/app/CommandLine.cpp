@@ -57,7 +57,9 @@ const char* CommandLine::usage() {
 )";
 }
 
-const char* CommandLine::versionText() { return "cakeday " CAKEDAY_VERSION; }
+const char* CommandLine::versionText() {
+    return "cakeday " CAKEDAY_VERSION;
+}
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine c;

@@ -12,7 +12,8 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
     if (config.traceSetup) config.traceSetup(trace_);
     log_ = config.log ? std::move(config.log) : std::make_unique<MemoryLog>();
     log_->setTrace(&trace_);
-    storage_ = config.storage ? std::move(config.storage) : std::make_unique<MemorySettingsStorage>();
+    storage_ =
+        config.storage ? std::move(config.storage) : std::make_unique<MemorySettingsStorage>();
     settings_ = std::make_unique<StoredSettings>(*storage_, *log_, &trace_);
     linkSystem_ = config.links ? std::move(config.links) : std::make_unique<RecordingLinkSystem>();
     links_ = std::make_unique<Links>(*linkSystem_, *log_, &trace_);
@@ -21,8 +22,10 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
     if (config.audio)
         audio_ = config.audio(clock_);
     else
-        audio_ = std::make_unique<TimedAudio>(clock_, [this](const std::string& clip) { return clipLength(clip); });
-    services_.reset(new Services{*log_, *settings_, *links_, *quit_, *random_, trace_, *audio_, assets_, build_});
+        audio_ = std::make_unique<TimedAudio>(
+            clock_, [this](const std::string& clip) { return clipLength(clip); });
+    services_.reset(new Services{*log_, *settings_, *links_, *quit_, *random_, trace_, *audio_,
+                                 assets_, build_});
     registerGameClasses(registry_);
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
     engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));

@@ -29,7 +29,7 @@ namespace cake {
 // catalogue and the engine. The app builds one with the real services; tests build one with the
 // test ones and drive it through input, exactly as a child would.
 class GameRuntime {
-public:
+  public:
     struct Config {
         explicit Config(AssetPaths a) : assets(std::move(a)) {}
         AssetPaths assets;
@@ -39,8 +39,8 @@ public:
         // default: timed from the clip lengths; given the clock once it exists
         std::function<std::unique_ptr<AudioOutput>(const Clock&)> audio;
         std::optional<std::uint64_t> seed;
-        std::optional<BuildSettings> build;        // default: assets/build.json
-        std::function<void(Trace&)> traceSetup;    // attach listeners before anything happens
+        std::optional<BuildSettings> build;      // default: assets/build.json
+        std::function<void(Trace&)> traceSetup;  // attach listeners before anything happens
     };
 
     explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup
@@ -65,7 +65,7 @@ public:
     // Seconds a sound clip lasts, read from its file (1 s where it cannot be told).
     double clipLength(const std::string& clip) const;
 
-private:
+  private:
     AssetPaths assets_;
     BuildSettings build_;
     Clock clock_;

@@ -6,7 +6,7 @@ namespace cake {
 // 1) for the cooking scenes after it to coming back to the menu. The demo robot's `--rounds`
 // stops the run after that many.
 class RoundCounter {
-public:
+  public:
     static constexpr int kMainMenu = 1;
 
     // The build index of the scene loaded now; call it once a frame.
@@ -20,7 +20,7 @@ public:
     }
     int done() const { return done_; }
 
-private:
+  private:
     bool away_ = false;
     int done_ = 0;
 };

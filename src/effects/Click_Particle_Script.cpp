@@ -16,7 +16,9 @@ const ClassInfo& Click_Particle_Script::classInfo() {
     return info;
 }
 
-void Click_Particle_Script::start() { keepAcrossLoads(object()); }
+void Click_Particle_Script::start() {
+    keepAcrossLoads(object());
+}
 
 void Click_Particle_Script::update() {
     // Only the frame the finger lands; holding or dragging starts nothing more.

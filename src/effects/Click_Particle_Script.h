@@ -9,7 +9,7 @@ namespace cake {
 // starts it. The object outlives its scene, so every later scene that has the emitter gets the
 // effect too.
 class Click_Particle_Script : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     float mousex = 0;  // touch point, screen pixels

@@ -12,10 +12,14 @@ const ClassInfo& HidePanel::classInfo() {
     return info;
 }
 
-void HidePanel::PanelOff() { invoke("_delay", 0.2); }
+void HidePanel::PanelOff() {
+    invoke("_delay", 0.2);
+}
 
 // A second tap within the 0.2 s schedules a second call; it finds the panel already hidden, and
 // hiding a hidden object changes nothing.
-void HidePanel::_delay() { object().setActive(false); }
+void HidePanel::_delay() {
+    object().setActive(false);
+}
 
 }  // namespace cake

@@ -6,7 +6,7 @@ namespace cake {
 
 // Lets a panel hide itself a moment after its close control is tapped, so the tap is seen.
 class HidePanel : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     void PanelOff();

@@ -1,8 +1,7 @@
 #include "effects/MoveHelperSplash.h"
 
-#include "platform/core/SharedState.h"
-
 #include "platform/core/ClassTable.h"
+#include "platform/core/SharedState.h"
 #include "platform/tween/TweenFields.h"
 
 namespace cake {

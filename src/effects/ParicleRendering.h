@@ -6,7 +6,7 @@ namespace cake {
 
 // Puts a particle effect (or a sprite) in front of or behind the sprites around it.
 class ParicleRendering : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     int sortingorder = 0;

@@ -26,7 +26,9 @@ void Toggle_Sprite::onEnable() {
 }
 
 // Switching the script itself off and on must not leave two blinks running over each other.
-void Toggle_Sprite::onDisable() { stopAllRoutines(); }
+void Toggle_Sprite::onDisable() {
+    stopAllRoutines();
+}
 
 void Toggle_Sprite::show(bool spriteRenderer, size_t entry) {
     if (spritesToToggle.size() < 2) throw MissingObject("spritesToToggle needs two pictures");
@@ -36,7 +38,9 @@ void Toggle_Sprite::show(bool spriteRenderer, size_t entry) {
         return;
     }
     auto* image = object().get<UiImage>();
-    if (!image) throw MissingObject("\"" + object().name() + "\" has neither a SpriteRenderer nor a UiImage");
+    if (!image)
+        throw MissingObject("\"" + object().name() +
+                            "\" has neither a SpriteRenderer nor a UiImage");
     image->image = picture;
 }
 

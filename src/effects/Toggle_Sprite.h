@@ -11,7 +11,7 @@ namespace cake {
 // long as the object is enabled: the alternate at T, 3T, 5T..., the resting one back at 2T,
 // 4T... with the object's sound, if it has one. Works on a sprite and on a UI image alike.
 class Toggle_Sprite : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::vector<std::string> spritesToToggle;
@@ -24,7 +24,7 @@ public:
     void onDisable() override;
     TimedRoutine Toggle();
 
-private:
+  private:
     // Shows one entry on whichever picture the object has; the routine stops here if it has none.
     void show(bool spriteRenderer, size_t entry);
 };

@@ -1,10 +1,5 @@
 #include "game/GameClasses.h"
 
-#include "platform/data/ClassRegistry.h"
-#include "platform/engine/EngineClasses.h"
-#include "shell/BgSoundScript.h"
-#include "shell/SceneSwitch.h"
-#include "shell/loading_screen.h"
 #include "effects/Click_Particle_Script.h"
 #include "effects/HidePanel.h"
 #include "effects/MoveHelperSplash.h"
@@ -22,6 +17,8 @@
 #include "menus/Paused_Menu1.h"
 #include "menus/RateUSDailouge.h"
 #include "menus/RateUs.h"
+#include "platform/data/ClassRegistry.h"
+#include "platform/engine/EngineClasses.h"
 #include "scenes/Drag.h"
 #include "scenes/batter/SceneOne.h"
 #include "scenes/decorating/CakesDrag.h"
@@ -31,6 +28,9 @@
 #include "scenes/eating/SceneFive.h"
 #include "scenes/filling/SceneThree.h"
 #include "scenes/oven/SceneTwo.h"
+#include "shell/BgSoundScript.h"
+#include "shell/SceneSwitch.h"
+#include "shell/loading_screen.h"
 
 namespace cake {
 

@@ -6,7 +6,9 @@
 
 namespace cake {
 
-LinkIds::Ids& LinkIds::ids(SharedState& state) { return state.get<Ids>(); }
+LinkIds::Ids& LinkIds::ids(SharedState& state) {
+    return state.get<Ids>();
+}
 
 const ClassInfo& LinkIds::classInfo() {
     static const ClassInfo info = ClassTable<LinkIds>("LinkIds")

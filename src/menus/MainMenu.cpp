@@ -10,14 +10,15 @@
 namespace cake {
 
 const ClassInfo& MainMenu::classInfo() {
-    static const ClassInfo info = ClassTable<MainMenu>("MainMenu")
-                                      .handler("TextEffect", &MainMenu::TextEffect)
-                                      .handler("PlayButton", &MainMenu::PlayButton)
-                                      .routine("WaitPlay", &MainMenu::WaitPlay)
-                                      .handler("PrivacyButton", &MainMenu::PrivacyButton)
-                                      .looksUp({"Text", "girl", "PlayBtn", "PrivacyBtn", "BgParticls1", "BgParticls2",
-                                                "CakeParticls", "CakeParticls1", "BtnSound"})
-                                      .build();
+    static const ClassInfo info =
+        ClassTable<MainMenu>("MainMenu")
+            .handler("TextEffect", &MainMenu::TextEffect)
+            .handler("PlayButton", &MainMenu::PlayButton)
+            .routine("WaitPlay", &MainMenu::WaitPlay)
+            .handler("PrivacyButton", &MainMenu::PrivacyButton)
+            .looksUp({"Text", "girl", "PlayBtn", "PrivacyBtn", "BgParticls1", "BgParticls2",
+                      "CakeParticls", "CakeParticls1", "BtnSound"})
+            .build();
     return info;
 }
 
@@ -27,8 +28,10 @@ void MainMenu::start() {
                                       .after(0.8f)
                                       .easing(Ease::Spring)
                                       .then(whileAlive([this] { TextEffect(); })));
-    tweens().run(require("PlayBtn"), TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
-    tweens().run(require("PrivacyBtn"), TweenRequest::scaleTo(1, 1).time(0.5f).after(1.3f).easing(Ease::Spring));
+    tweens().run(require("PlayBtn"),
+                 TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
+    tweens().run(require("PrivacyBtn"),
+                 TweenRequest::scaleTo(1, 1).time(0.5f).after(1.3f).easing(Ease::Spring));
     tweens().run(require("girl"), TweenRequest::moveTo(1.621672f, -1.458062f)
                                       .time(0.3f)
                                       .after(1.2f)
@@ -47,7 +50,9 @@ void MainMenu::TextEffect() {
                                       .looping(LoopType::PingPong));
 }
 
-void MainMenu::PlayButton() { startRoutine("WaitPlay"); }
+void MainMenu::PlayButton() {
+    startRoutine("WaitPlay");
+}
 
 TimedRoutine MainMenu::WaitPlay() {
     co_await wait(0.5);
@@ -55,6 +60,8 @@ TimedRoutine MainMenu::WaitPlay() {
     loadScene("Scene1");
 }
 
-void MainMenu::PrivacyButton() { links().open(build().privacyPolicy); }
+void MainMenu::PrivacyButton() {
+    links().open(build().privacyPolicy);
+}
 
 }  // namespace cake

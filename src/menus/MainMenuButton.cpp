@@ -17,27 +17,28 @@
 namespace cake {
 
 const ClassInfo& MainMenuButton::classInfo() {
-    static const ClassInfo info = ClassTable<MainMenuButton>("MainMenuButton")
-                                      .field("ExistPanel", &MainMenuButton::ExistPanel)
-                                      .field("RateUs", &MainMenuButton::RateUs)
-                                      .field("soundBtn", &MainMenuButton::soundBtn)
-                                      .field("Buttons", &MainMenuButton::Buttons)
-                                      .image("soundOn", &MainMenuButton::soundOn)
-                                      .image("soundOff", &MainMenuButton::soundOff)
-                                      .handler("RateUsShow", &MainMenuButton::RateUsShow)
-                                      .handler("ExitPanelShow", &MainMenuButton::ExitPanelShow)
-                                      .handler("HideAllPanel", &MainMenuButton::HideAllPanel)
-                                      .handler("DisableAllButtons", &MainMenuButton::DisableAllButtons)
-                                      .handler("EnableAllButons", &MainMenuButton::EnableAllButons)
-                                      .handler("ExitApplication", &MainMenuButton::ExitApplication)
-                                      .handler("PrivacyPolicy", &MainMenuButton::PrivacyPolicy)
-                                      .handler("GoingToStore", &MainMenuButton::GoingToStore)
-                                      .handler("MoreGames", &MainMenuButton::MoreGames)
-                                      .handler("Disable_Sound", &MainMenuButton::Disable_Sound)
-                                      .handler("Enable_Sound", &MainMenuButton::Enable_Sound)
-                                      .handler("playgame", &MainMenuButton::playgame)
-                                      .handler("loadnextlevel", &MainMenuButton::loadnextlevel)
-                                      .build();
+    static const ClassInfo info =
+        ClassTable<MainMenuButton>("MainMenuButton")
+            .field("ExistPanel", &MainMenuButton::ExistPanel)
+            .field("RateUs", &MainMenuButton::RateUs)
+            .field("soundBtn", &MainMenuButton::soundBtn)
+            .field("Buttons", &MainMenuButton::Buttons)
+            .image("soundOn", &MainMenuButton::soundOn)
+            .image("soundOff", &MainMenuButton::soundOff)
+            .handler("RateUsShow", &MainMenuButton::RateUsShow)
+            .handler("ExitPanelShow", &MainMenuButton::ExitPanelShow)
+            .handler("HideAllPanel", &MainMenuButton::HideAllPanel)
+            .handler("DisableAllButtons", &MainMenuButton::DisableAllButtons)
+            .handler("EnableAllButons", &MainMenuButton::EnableAllButons)
+            .handler("ExitApplication", &MainMenuButton::ExitApplication)
+            .handler("PrivacyPolicy", &MainMenuButton::PrivacyPolicy)
+            .handler("GoingToStore", &MainMenuButton::GoingToStore)
+            .handler("MoreGames", &MainMenuButton::MoreGames)
+            .handler("Disable_Sound", &MainMenuButton::Disable_Sound)
+            .handler("Enable_Sound", &MainMenuButton::Enable_Sound)
+            .handler("playgame", &MainMenuButton::playgame)
+            .handler("loadnextlevel", &MainMenuButton::loadnextlevel)
+            .build();
     return info;
 }
 
@@ -97,8 +98,12 @@ void MainMenuButton::HideAllPanel() {
     require(RateUs, "RateUs").setActive(false);
 }
 
-void MainMenuButton::DisableAllButtons() { setButtons(false); }
-void MainMenuButton::EnableAllButons() { setButtons(true); }
+void MainMenuButton::DisableAllButtons() {
+    setButtons(false);
+}
+void MainMenuButton::EnableAllButons() {
+    setButtons(true);
+}
 
 void MainMenuButton::setButtons(bool enabled) {
     for (const ObjectRef& b : Buttons) {
@@ -110,9 +115,13 @@ void MainMenuButton::setButtons(bool enabled) {
     }
 }
 
-void MainMenuButton::ExitApplication() { quit(); }
+void MainMenuButton::ExitApplication() {
+    quit();
+}
 
-void MainMenuButton::PrivacyPolicy() { links().open(LinkIds::ids(state()).PrivacyPolicy); }
+void MainMenuButton::PrivacyPolicy() {
+    links().open(LinkIds::ids(state()).PrivacyPolicy);
+}
 
 // The panel stays open: the parent may come back to it from the store.
 void MainMenuButton::GoingToStore() {
@@ -120,7 +129,9 @@ void MainMenuButton::GoingToStore() {
     links().open(build().appDetailsAddress());
 }
 
-void MainMenuButton::MoreGames() { links().open(LinkIds::ids(state()).moreGames); }
+void MainMenuButton::MoreGames() {
+    links().open(LinkIds::ids(state()).moreGames);
+}
 
 void MainMenuButton::showSoundState(bool on) {
     require<SpriteRenderer>(require(soundBtn, "soundBtn")).image = on ? soundOn : soundOff;
@@ -129,8 +140,12 @@ void MainMenuButton::showSoundState(bool on) {
     require<ToolkitButton>(*soundBtn).setActionUp(on ? "Disable_Sound" : "Enable_Sound");
 }
 
-void MainMenuButton::Disable_Sound() { showSoundState(false); }
-void MainMenuButton::Enable_Sound() { showSoundState(true); }
+void MainMenuButton::Disable_Sound() {
+    showSoundState(false);
+}
+void MainMenuButton::Enable_Sound() {
+    showSoundState(true);
+}
 
 void MainMenuButton::playgame() {
     log().info("play game");
@@ -138,6 +153,8 @@ void MainMenuButton::playgame() {
     invoke("loadnextlevel", 1.0);
 }
 
-void MainMenuButton::loadnextlevel() { loadScene(2); }
+void MainMenuButton::loadnextlevel() {
+    loadScene(2);
+}
 
 }  // namespace cake

@@ -10,14 +10,14 @@ namespace cake {
 // The main menu's grown-up corner: the sound switch, the rate and exit panels with the back key,
 // quitting, the links out of the game, and a second way to start playing.
 class MainMenuButton : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     ObjectRef ExistPanel;  // the exit panel
     ObjectRef RateUs;      // the rate panel
     ObjectRef soundBtn;
     std::vector<ObjectRef> Buttons;  // made untouchable while a panel is open
-    std::string soundOn;                // pictures of the sound button
+    std::string soundOn;             // pictures of the sound button
     std::string soundOff;
 
     bool DialgouOpen = false;
@@ -39,7 +39,7 @@ public:
     void playgame();
     void loadnextlevel();
 
-private:
+  private:
     void setButtons(bool enabled);
     void showSoundState(bool on);
 };

@@ -19,7 +19,9 @@ const ClassInfo& RateUSDailouge::classInfo() {
     return info;
 }
 
-void RateUSDailouge::awake() { require(CallOut, "CallOut").setActive(false); }
+void RateUSDailouge::awake() {
+    require(CallOut, "CallOut").setActive(false);
+}
 
 void RateUSDailouge::ShowCallOut() {
     // Wraps at the top of the range as the counter always has, instead of overflowing.
@@ -30,8 +32,12 @@ void RateUSDailouge::ShowCallOut() {
     require<SoundSource>(require(aSrc, "aSrc")).play();
 }
 
-void RateUSDailouge::CloseCallOut() { require(CallOut, "CallOut").setActive(false); }
+void RateUSDailouge::CloseCallOut() {
+    require(CallOut, "CallOut").setActive(false);
+}
 
-void RateUSDailouge::RateUs() { links().open(build().appDetailsAddress()); }
+void RateUSDailouge::RateUs() {
+    links().open(build().appDetailsAddress());
+}
 
 }  // namespace cake

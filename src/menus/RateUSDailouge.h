@@ -7,7 +7,7 @@ namespace cake {
 // A little call-out with a chime asking for a rating, shown on every second request, counted
 // across runs of the game.
 class RateUSDailouge : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     ObjectRef CallOut;

@@ -31,7 +31,9 @@ void RateUs::start() {
     }
 }
 
-void RateUs::HideAllPanel() { require(oth, "oth").setActive(false); }
+void RateUs::HideAllPanel() {
+    require(oth, "oth").setActive(false);
+}
 
 void RateUs::GoingToStore() {
     settings().setInt("RateUs", 1);

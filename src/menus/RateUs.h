@@ -9,10 +9,10 @@ namespace cake {
 // A rate prompt that shows itself now and then: on the third counted start of a run, then on
 // every second one, until the player has once gone to the store page.
 class RateUs : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
-    ObjectRef oth;     // the prompt panel
+    ObjectRef oth;  // the prompt panel
     // Shared by every prompt of the run; 1 when the app starts.
     struct Visits {
         std::int32_t counter = 1;

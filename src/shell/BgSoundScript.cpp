@@ -10,6 +10,8 @@ const ClassInfo& BgSoundScript::classInfo() {
 }
 
 // No check for an earlier copy: the music lives in the splash, which is loaded once per launch.
-void BgSoundScript::start() { keepAcrossLoads(object()); }
+void BgSoundScript::start() {
+    keepAcrossLoads(object());
+}
 
 }  // namespace cake

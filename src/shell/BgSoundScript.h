@@ -7,7 +7,7 @@ namespace cake {
 // Keeps the background music's object alive across every scene change. The music itself is the
 // object's sound source, set up in the scene to loop and play on its own.
 class BgSoundScript : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
     void start() override;
 };

@@ -4,6 +4,8 @@
 
 namespace cake {
 
-GameManager& GameManager::Instance(SharedState& state) { return state.get<GameManager>(); }
+GameManager& GameManager::Instance(SharedState& state) {
+    return state.get<GameManager>();
+}
 
 }  // namespace cake

@@ -10,7 +10,7 @@ class SharedState;
 // the decorating progress and the bite count. Made on first use, kept until the game closes,
 // never saved. It lives in the running game's shared state, so a new game starts with a new one.
 class GameManager {
-public:
+  public:
     static GameManager& Instance(SharedState& state);
 
     bool cakeCheck = false;     // a cake design is on the cake

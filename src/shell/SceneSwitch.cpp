@@ -20,6 +20,8 @@ void SceneSwitch::start() {
     invoke("Switch", static_cast<double>(time));
 }
 
-void SceneSwitch::Switch() { loadScene(1); }
+void SceneSwitch::Switch() {
+    loadScene(1);
+}
 
 }  // namespace cake

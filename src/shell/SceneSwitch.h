@@ -6,7 +6,7 @@ namespace cake {
 
 // The splash: turns the sound on for this launch and moves on to the main menu after `time` s.
 class SceneSwitch : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     int time = 3;  // seconds the splash stays

@@ -9,7 +9,7 @@ class UiImage;
 // A cover over a freshly loaded scene: the bar fills a little every frame, stops at about three
 // quarters to show a picture for 1.5 s, fills on, and when full the cover hides itself.
 class loading_screen : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     static constexpr float kFillPerFrame = 0.007f;

@@ -10,7 +10,8 @@ using namespace cake::test;
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& trace, const std::string& kind) {
+std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& trace,
+                                   const std::string& kind) {
     std::vector<nlohmann::json> out;
     for (auto& e : trace)
         if (e["event"] == kind) out.push_back(e);
@@ -20,8 +21,9 @@ std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& trace, con
 
 TEST(Headless, FiveSecondsShowTheSplashThenTheMenuAndStoreSoundOn) {
     TempDir dir;
-    auto run = runGame({"--headless", "--seconds", "5", "--trace", (dir / "t.jsonl").string(), "--settings",
-                        (dir / "s.json").string(), "--probe", "4.5:BgMusic", "--probe", "4.5:Nobody"});
+    auto run = runGame({"--headless", "--seconds", "5", "--trace", (dir / "t.jsonl").string(),
+                        "--settings", (dir / "s.json").string(), "--probe", "4.5:BgMusic",
+                        "--probe", "4.5:Nobody"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto trace = readTrace(dir / "t.jsonl");
     auto scenes = ofKind(trace, "scene");
@@ -45,20 +47,24 @@ TEST(Headless, FiveSecondsShowTheSplashThenTheMenuAndStoreSoundOn) {
 
 TEST(Headless, ABrokenInputScriptNamesItsLineAndExitsNonZero) {
     TempDir dir;
-    dir.write("in.jsonl", "{\"t\": 0.5, \"phase\": \"down\", \"wx\": 0, \"wy\": 0}\n{\"t\": 1, \"phase\": \"sideways\", \"x\": 3, \"y\": 4}\n");
-    auto run = runGame({"--headless", "--seconds", "1", "--input", (dir / "in.jsonl").string(), "--settings",
-                        (dir / "s.json").string()});
+    dir.write("in.jsonl",
+              "{\"t\": 0.5, \"phase\": \"down\", \"wx\": 0, \"wy\": 0}\n{\"t\": 1, \"phase\": "
+              "\"sideways\", \"x\": 3, \"y\": 4}\n");
+    auto run = runGame({"--headless", "--seconds", "1", "--input", (dir / "in.jsonl").string(),
+                        "--settings", (dir / "s.json").string()});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("in.jsonl:2:"), std::string::npos) << run.err;
 }
 
 TEST(Headless, ABrokenSceneFileNamesThePlaceAndExitsNonZero) {
-    SceneFolder folder(Scenes{{"Splash", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}});
+    SceneFolder folder(
+        Scenes{{"Splash", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}});
     TempDir dir;
     auto run = runGame({"--headless", "--seconds", "1", "--settings", (dir / "s.json").string()},
                        {{"CAKEDAY_ASSETS", folder.root().string()}});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("Splash.json: /objects/0/components/0/type"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Splash.json: /objects/0/components/0/type"), std::string::npos)
+        << run.err;
 }
 
 TEST(CommandLine, AnswersHelpVersionAndMistakesWithTheRightOutputAndExitCode) {
@@ -73,7 +79,10 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesWithTheRightOutputAndExitCode) {
         {{"--help"}, 0, R"(usage: cakeday \[options\]\n[^]*  --version [^]*)", ""},
         // A mistake is one line naming it and where the list is, never the whole list.
         {{"--headles"}, 64, "", R"(cakeday: unknown option "--headles" \(see cakeday --help\)\n)"},
-        {{"--headless", "--seconds"}, 64, "", R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
+        {{"--headless", "--seconds"},
+         64,
+         "",
+         R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
         {{"--size", "10x10"}, 64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
     };
     for (const Case& c : cases) {

@@ -52,11 +52,13 @@ TEST(ParticleEmitter, PlayingARunningEmitterNeitherRestartsItNorTracesAgain) {
     EXPECT_FALSE(f.emitter->isPlaying());
     EXPECT_EQ(f.traced("stop"), 1u) << "stopping a stopped emitter says nothing";
     f.game.frames(5);
-    EXPECT_EQ(f.emitter->particles().size(), 15u) << "stopping lets the live ones fade, it makes no more";
+    EXPECT_EQ(f.emitter->particles().size(), 15u)
+        << "stopping lets the live ones fade, it makes no more";
 }
 
 TEST(ParticleEmitter, ParticlesLiveInTheWorldAndDieOfAge) {
-    Fixture f(R"("rate": 0, "burst": 3, "lifetime": 0.5, "speed": [2, 2], "direction": 0, "spread": 0,
+    Fixture f(
+        R"("rate": 0, "burst": 3, "lifetime": 0.5, "speed": [2, 2], "direction": 0, "spread": 0,
                  "gravity": 0, "sizeStart": 0.4, "sizeEnd": 0, "colorStart": [1, 1, 1, 1], "colorEnd": [1, 1, 1, 0])");
     f.emitter->play();
     f.game.frames(1);  // born where the emitter stands, this frame
@@ -86,9 +88,10 @@ TEST(ParticleEmitter, AnEmitterThatDoesNotLoopStopsEmittingAfterItsDurationUntra
 
 TEST(ParticleEmitter, KeepsUnderItsCapAndRepeatsItselfForTheSameSeed) {
     auto run = [](std::uint64_t seed) {
-        Fixture f(R"("rate": 600, "lifetime": 10, "maxParticles": 50, "speed": [0.5, 3], "spread": 180, "radius": 0.5,
+        Fixture f(
+            R"("rate": 600, "lifetime": 10, "maxParticles": 50, "speed": [0.5, 3], "spread": 180, "radius": 0.5,
                      "spin": [-90, 90])",
-                  seed);
+            seed);
         f.emitter->play();
         f.game.frames(30);
         EXPECT_EQ(f.emitter->particles().size(), 50u);

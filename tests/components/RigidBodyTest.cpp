@@ -8,7 +8,9 @@ using namespace cake::test;
 
 namespace {
 struct Fixture {
-    Fixture() : folder(Scenes{{"A", R"({"objects": [{"name": "Doll", "position": [1, 2, 0]}]})"}}), game({folder.assets()}) {
+    Fixture()
+        : folder(Scenes{{"A", R"({"objects": [{"name": "Doll", "position": [1, 2, 0]}]})"}}),
+          game({folder.assets()}) {
         EXPECT_TRUE(game.begin());
         doll = game.scene().find("Doll");
     }

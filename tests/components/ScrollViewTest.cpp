@@ -23,7 +23,8 @@ std::string stripScene(bool enabled) {
 }
 
 struct Fixture {
-    explicit Fixture(bool enabled = true) : folder(Scenes{{"A", stripScene(enabled)}}), game({folder.assets()}) {
+    explicit Fixture(bool enabled = true)
+        : folder(Scenes{{"A", stripScene(enabled)}}), game({folder.assets()}) {
         game.runtime().registry().add(TouchLog::classInfo());
         EXPECT_TRUE(game.begin());
         content = game.scene().find("Content");
@@ -36,7 +37,8 @@ struct Fixture {
         game.down(x0, 0);
         game.frames(1);
         for (int i = 1; i <= steps; ++i) {
-            game.move(x0 + dx * static_cast<float>(i) / static_cast<float>(steps), i % 2 ? 0.3f : -0.3f);
+            game.move(x0 + dx * static_cast<float>(i) / static_cast<float>(steps),
+                      i % 2 ? 0.3f : -0.3f);
             game.frames(1);
         }
     }

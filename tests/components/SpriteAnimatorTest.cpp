@@ -118,8 +118,8 @@ TEST(SpriteAnimator, ALoopingClipStartedWithTheSceneNeverCompletes) {
         seen.push_back(looper->get<SpriteRenderer>()->image);
         f.game.frames(6);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"common/particle_star", "common/particle_heart", "common/particle_star",
-                                              "common/particle_heart"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"common/particle_star", "common/particle_heart",
+                                              "common/particle_star", "common/particle_heart"}));
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(anim->isPlaying());
 }

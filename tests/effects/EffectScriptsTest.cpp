@@ -18,7 +18,9 @@ using namespace cake::test;
 
 namespace {
 
-std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+std::string scene(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 
 void registerEffects(TestGame& game) {
     auto& r = game.runtime().registry();
@@ -77,12 +79,14 @@ constexpr double kFrame = 1.0 / 60;
 // --- Toggle_Sprite ---------------------------------------------------------------------------
 
 TEST(Toggle_Sprite, WithDefaultsAlternatesAtOddSecondsAndRestsWithItsSoundAtEvenOnes) {
-    Game g(R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
+    Game g(
+        R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
                 {"type": "SoundSource", "clip": "click"},
                 {"type": "Toggle_Sprite", "spritesToToggle": ["common/particle_star", "common/particle_heart"]}]})");
     auto changes = watch(g.game, *g.game.scene().find("Star"), 4.5);
     ASSERT_EQ(changes.size(), 4u);
-    const std::vector<std::pair<double, const char*>> expected = {{1, kAlt}, {2, kRest}, {3, kAlt}, {4, kRest}};
+    const std::vector<std::pair<double, const char*>> expected = {
+        {1, kAlt}, {2, kRest}, {3, kAlt}, {4, kRest}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(changes[i].t, expected[i].first, 1e-4) << i;
         EXPECT_EQ(changes[i].image, expected[i].second) << i;
@@ -94,7 +98,8 @@ TEST(Toggle_Sprite, WithDefaultsAlternatesAtOddSecondsAndRestsWithItsSoundAtEven
 }
 
 TEST(Toggle_Sprite, ARandomIntervalHoldsForAWholeEnabledPeriod) {
-    Game g(R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
+    Game g(
+        R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
                 {"type": "Toggle_Sprite", "spritesToToggle": ["common/particle_star", "common/particle_heart"],
                  "onOffRandomly": true, "minRange": 1, "maxRange": 3}]})");
     SceneObject& star = *g.game.scene().find("Star");
@@ -122,7 +127,8 @@ TEST(Toggle_Sprite, ARandomIntervalHoldsForAWholeEnabledPeriod) {
 }
 
 TEST(Toggle_Sprite, HiddenWhileShowingTheAlternateItKeepsItUntilTwoIntervalsAfterShownAgain) {
-    Game g(R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
+    Game g(
+        R"({"name": "Star", "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
                 {"type": "Toggle_Sprite", "spritesToToggle": ["common/particle_star", "common/particle_heart"]}]})");
     SceneObject& star = *g.game.scene().find("Star");
     g.game.until(1.5);
@@ -158,7 +164,8 @@ TEST(Toggle_Sprite, WorksOnAUiImageAndStopsAtTheFirstChangeWithoutTwoPicturesOrA
 // --- HidePanel -------------------------------------------------------------------------------
 
 TEST(HidePanel, HidesItsPanelOnceAFifthOfASecondAfterTheFirstOfTwoQuickTaps) {
-    Game g(R"({"name": "Panel", "components": [{"type": "HidePanel"}, {"type": "Recorder"}], "children": [
+    Game g(
+        R"({"name": "Panel", "components": [{"type": "HidePanel"}, {"type": "Recorder"}], "children": [
                 {"name": "Close", "components": [{"type": "BoxCollider2D"},
                   {"type": "ToolkitButton", "target": "@Panel", "ActionUp": "PanelOff"}]}]})");
     auto& game = g.game;
@@ -199,18 +206,21 @@ size_t plays(const TestGame& game) {
 }  // namespace
 
 TEST(Click_Particle_Script, StartsTheBurstWhereAFingerLandsAndOnlyThere) {
-    Game g(Scenes{{"A", scene(std::string(R"({"name": "Clicker", "components": [{"type": "Click_Particle_Script"}]},
+    Game g(Scenes{
+        {"A", scene(std::string(
+                        R"({"name": "Clicker", "components": [{"type": "Click_Particle_Script"}]},
                                              {"name": "Holder", "position": [1, 1], "children": [
                                                {"name": "EatParticls", "components": [)") +
-                              kBurst + "]}]}")},
-                  {"B", scene(std::string(R"({"name": "EatParticls", "components": [)") + kBurst + "]}")}});
+                    kBurst + "]}]}")},
+        {"B", scene(std::string(R"({"name": "EatParticls", "components": [)") + kBurst + "]}")}});
     auto& game = g.game;
     game.frames(1);
     game.down(2, -1);
     game.frames(1);
     SceneObject* sparkle = game.scene().find("EatParticls");
     expectAt(sparkle->localPosition(), {2, -1, 0});
-    expectAt(sparkle->position(), {3, 0, 0}, "placed by its local position, so offset by its parent");
+    expectAt(sparkle->position(), {3, 0, 0},
+             "placed by its local position, so offset by its parent");
     EXPECT_EQ(plays(game), 1u);
     auto* clicker = game.scene().find("Clicker")->get<Click_Particle_Script>();
     Vec2 screen = game.engine().camera().worldToScreen({2, -1, 0});

@@ -20,7 +20,7 @@ namespace {
 // A script whose routines wait on the game in each of the ways the engine offers, and which
 // holds on to other objects the way the cooking scripts do.
 class Waiter : public Script {
-public:
+  public:
     static const ClassInfo& classInfo() {
         static const ClassInfo info = ClassTable<Waiter>("Waiter")
                                           .field("other", &Waiter::other)
@@ -64,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     void note(const std::string& what) { log().info(object().name() + ": " + what); }
 };
 
@@ -178,7 +178,8 @@ TEST_F(Groundwork, ACopyOfALiveObjectTakesItsTreeAndCurrentValuesAndPointsIntoIt
     ASSERT_EQ(copied.children.size(), 2u);
     EXPECT_EQ(copied.children[0].get(), &skirt);  // inside the copy: the copy's own
     EXPECT_EQ(copied.children[1].get(), &obj("Outside"));
-    EXPECT_EQ(waiter("Doll").children[0].get(), obj("Doll").children()[0].get());  // the original keeps its own
+    EXPECT_EQ(waiter("Doll").children[0].get(),
+              obj("Doll").children()[0].get());  // the original keeps its own
 
     // The copy is a new script: it runs its own routines, and the original's tween stays on it.
     game->engine().sendMessage(*copy, "UntilFlag", std::nullopt);
@@ -196,7 +197,8 @@ TEST_F(Groundwork, AKeptObjectGoesOnMovingAndTickingAcrossALoadWhileTheSceneEnds
             {"name": "Left", "components": [{"type": "Waiter"}]})");
     SceneObject& kept = obj("Kept");
     game->scene().keepAcrossLoads(kept);
-    game->engine().tweens().run(kept, TweenRequest::scaleTo(2, 2).time(0.3f).looping(LoopType::PingPong));
+    game->engine().tweens().run(kept,
+                                TweenRequest::scaleTo(2, 2).time(0.3f).looping(LoopType::PingPong));
     game->engine().tweens().run(obj("Left"), TweenRequest::scaleTo(2, 2).time(0.3f));
     game->engine().startRoutine(waiter("Kept"), std::string_view("Ticker"));
     game->engine().startRoutine(waiter("Left"), std::string_view("Ticker"));
@@ -242,7 +244,8 @@ TEST(Prefabs, APrefabEntryPlacesTheFileObjectWithTheEntryOwnPlaceAndName) {
         {"name": "Host"},
         {"prefab": "Badge", "name": "Badge2", "position": [1, 2]}]})"}});
     std::filesystem::create_directories(folder.root() / "prefabs");
-    std::ofstream(folder.root() / "prefabs" / "Badge.json") << R"({"name": "Badge", "position": [5, 5],
+    std::ofstream(folder.root() / "prefabs" / "Badge.json")
+        << R"({"name": "Badge", "position": [5, 5],
         "components": [{"type": "SpriteRenderer", "image": "common/particle_star"},
                        {"type": "Recorder", "other": "@Host"}],
         "children": [{"name": "BadgeShine"}]})";
@@ -263,11 +266,12 @@ TEST(Prefabs, AMissingOrSelfContainingPrefabNamesThePlace) {
     };
     const Case cases[] = {
         {R"({"name": "L"})", R"({"objects": [{"prefab": "Nope"}]})", "no prefab \"Nope\""},
-        {R"({"name": "L", "children": [{"prefab": "Loop"}]})", R"({"objects": [{"prefab": "Loop"}]})",
-         "prefab \"Loop\" contains itself"},
+        {R"({"name": "L", "children": [{"prefab": "Loop"}]})",
+         R"({"objects": [{"prefab": "Loop"}]})", "prefab \"Loop\" contains itself"},
         {R"({"name": "L"})", R"({"objects": [{"prefab": "Loop", "components": []}]})",
          "/objects/0/components"},
-        {R"({"name": "L"})", R"({"objects": [{"prefab": "../scenes/A"}]})", "not a valid prefab name"},
+        {R"({"name": "L"})", R"({"objects": [{"prefab": "../scenes/A"}]})",
+         "not a valid prefab name"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -277,6 +281,7 @@ TEST(Prefabs, AMissingOrSelfContainingPrefabNamesThePlace) {
         TestGame game({folder.assets()});
         EXPECT_FALSE(game.begin());
         ASSERT_TRUE(game.engine().failure());
-        EXPECT_NE(game.engine().failure()->find(c.expected), std::string::npos) << *game.engine().failure();
+        EXPECT_NE(game.engine().failure()->find(c.expected), std::string::npos)
+            << *game.engine().failure();
     }
 }

@@ -9,7 +9,9 @@ using namespace cake::test;
 
 namespace {
 
-std::string recorderScene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+std::string recorderScene(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 
 int countOf(const std::vector<std::string>& lines, const std::string& text) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));
@@ -31,7 +33,8 @@ TEST(EngineLifecycle, HooksRunInOrderCreationBeforeAnyStartAndStartBeforeUpdate)
     ASSERT_TRUE(game.begin());
     auto lines = game.infoLines();
     // Creation and enabling at load, for active objects only; no start yet.
-    EXPECT_EQ(lines, (std::vector<std::string>{"First:awake", "First:enable", "Second:awake", "Second:enable"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"First:awake", "First:enable", "Second:awake",
+                                               "Second:enable"}));
     game.frames(1);
     lines = game.infoLines();
     EXPECT_LT(indexOf(lines, "Second:start"), indexOf(lines, "First:update"));
@@ -46,7 +49,10 @@ TEST(EngineLifecycle, HooksRunInOrderCreationBeforeAnyStartAndStartBeforeUpdate)
 }
 
 TEST(EngineLifecycle, RoutineStartedInStartRunsToItsFirstWaitAtOnceThenResumesOnTime) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder", "routineInStart": true}]})")}});
+    SceneFolder folder(Scenes{
+        {"A",
+         recorderScene(
+             R"({"name": "R", "components": [{"type": "Recorder", "routineInStart": true}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);  // start step: t = 1/60
@@ -62,10 +68,11 @@ TEST(EngineLifecycle, RoutineStartedInStartRunsToItsFirstWaitAtOnceThenResumesOn
 }
 
 TEST(EngineLifecycle, LoadTakesEffectAtTheEndOfTheFrameAfterTheRestOfTheStep) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"(
+    SceneFolder folder(
+        Scenes{{"A", recorderScene(R"(
         {"name": "Loader", "components": [{"type": "Recorder", "loadTarget": "B"}]},
         {"name": "Later", "components": [{"type": "Recorder", "logUpdates": true}]})")},
-                        {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
+               {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);
@@ -82,8 +89,11 @@ TEST(EngineLifecycle, LoadTakesEffectAtTheEndOfTheFrameAfterTheRestOfTheStep) {
 }
 
 TEST(EngineLifecycle, TwoWaitsForTheSameLoadEnterTheNextSceneOnce) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "Btn", "components": [{"type": "Recorder", "loadTarget": "B", "delay": 0.5}]})")},
-                        {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
+    SceneFolder folder(Scenes{
+        {"A",
+         recorderScene(
+             R"({"name": "Btn", "components": [{"type": "Recorder", "loadTarget": "B", "delay": 0.5}]})")},
+        {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);
@@ -97,9 +107,10 @@ TEST(EngineLifecycle, TwoWaitsForTheSameLoadEnterTheNextSceneOnce) {
 }
 
 TEST(EngineLifecycle, RoutinesAndDelayedCallsEndWithTheirScene) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"(
+    SceneFolder folder(
+        Scenes{{"A", recorderScene(R"(
         {"name": "R", "components": [{"type": "Recorder", "routineInStart": true, "invokeInStart": true, "loadTarget": "B"}]})")},
-                        {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
+               {"B", recorderScene(R"({"name": "InB", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);
@@ -115,7 +126,10 @@ TEST(EngineLifecycle, RoutinesAndDelayedCallsEndWithTheirScene) {
 }
 
 TEST(EngineLifecycle, DeactivationEndsRoutinesButDelayedCallsKeepTheirSchedule) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder", "routineInStart": true, "invokeInStart": true}]})")}});
+    SceneFolder folder(Scenes{
+        {"A",
+         recorderScene(
+             R"({"name": "R", "components": [{"type": "Recorder", "routineInStart": true, "invokeInStart": true}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);
@@ -126,7 +140,8 @@ TEST(EngineLifecycle, DeactivationEndsRoutinesButDelayedCallsKeepTheirSchedule) 
 }
 
 TEST(EngineLifecycle, MissingPropStopsTheHandlerAndIsLoggedOnce) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
+    SceneFolder folder(
+        Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     game.frames(1);
@@ -141,7 +156,8 @@ TEST(EngineLifecycle, MissingPropStopsTheHandlerAndIsLoggedOnce) {
 }
 
 TEST(EngineLifecycle, MessagesReachHandlersWithTheirArgument) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
+    SceneFolder folder(
+        Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     auto& r = *game.scene().find("R");
@@ -154,7 +170,8 @@ TEST(EngineLifecycle, MessagesReachHandlersWithTheirArgument) {
 }
 
 TEST(EngineLifecycle, LoadOfAnUnknownSceneOrIndexIsRefusedAndTheSceneStays) {
-    SceneFolder folder(Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
+    SceneFolder folder(
+        Scenes{{"A", recorderScene(R"({"name": "R", "components": [{"type": "Recorder"}]})")}});
     TestGame game({folder.assets()});
     game.begin();
     EXPECT_FALSE(game.engine().requestLoad(-1));

@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "game/GameClasses.h"
 #include "platform/data/SceneBuilder.h"
 #include "platform/services/AssetPaths.h"
 #include "support/Recorder.h"
 #include "support/TestGame.h"
-#include "game/GameClasses.h"
 
 using namespace cake;
 using namespace cake::test;
@@ -53,24 +53,35 @@ TEST_P(SceneFileErrors, FailWithTheFileAndThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
-        BadFile{"invalid JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2", "invalid JSON"},
-        BadFile{"unknown script", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})",
+        BadFile{"invalid JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2",
+                "invalid JSON"},
+        BadFile{"unknown script",
+                R"({"objects": [{"name": "A", "components": [{"type": "NoSuchScript"}]}]})",
                 "/objects/0/components/0/type", "unknown component or script \"NoSuchScript\""},
-        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "SceneSwitch", "tiem": 3}]}]})",
-                "/objects/0/components/0/tiem", "has no field \"tiem\""},
-        BadFile{"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "SceneSwitch", "time": "3"}]}]})",
-                "/objects/0/components/0/time", "expected an integer"},
-        BadFile{"unknown object reference",
-                R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "other": "@Ghost"}]}]}]})",
-                "/objects/0/children/0/components/0/other", "no object named \"Ghost\""},
-        BadFile{"unknown image", R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "image": "menu/nope"}]}]})",
-                "/objects/0/components/0/image", "no image \"menu/nope\""},
-        BadFile{"image outside the art folder",
-                R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "image": "../../etc/passwd"}]}]})",
-                "/objects/0/components/0/image", "not a valid image name"},
-        BadFile{"unknown key on an object", R"({"objects": [{"name": "A", "postion": [0, 0]}]})", "/objects/0/postion",
-                "unknown key"},
-        BadFile{"object without a name", R"({"objects": [{"active": true}]})", "/objects/0/name", "non-empty \"name\""},
+        BadFile{
+            "unknown field",
+            R"({"objects": [{"name": "A", "components": [{"type": "SceneSwitch", "tiem": 3}]}]})",
+            "/objects/0/components/0/tiem", "has no field \"tiem\""},
+        BadFile{
+            "wrong field type",
+            R"({"objects": [{"name": "A", "components": [{"type": "SceneSwitch", "time": "3"}]}]})",
+            "/objects/0/components/0/time", "expected an integer"},
+        BadFile{
+            "unknown object reference",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "other": "@Ghost"}]}]}]})",
+            "/objects/0/children/0/components/0/other", "no object named \"Ghost\""},
+        BadFile{
+            "unknown image",
+            R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "image": "menu/nope"}]}]})",
+            "/objects/0/components/0/image", "no image \"menu/nope\""},
+        BadFile{
+            "image outside the art folder",
+            R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "image": "../../etc/passwd"}]}]})",
+            "/objects/0/components/0/image", "not a valid image name"},
+        BadFile{"unknown key on an object", R"({"objects": [{"name": "A", "postion": [0, 0]}]})",
+                "/objects/0/postion", "unknown key"},
+        BadFile{"object without a name", R"({"objects": [{"active": true}]})", "/objects/0/name",
+                "non-empty \"name\""},
         BadFile{"not an object list", R"({"objects": 3})", "/objects", "expected a list"}));
 
 TEST(SceneFile, ReferencesReachObjectsActiveOrNotAndTransformsAreRead) {
@@ -79,7 +90,7 @@ TEST(SceneFile, ReferencesReachObjectsActiveOrNotAndTransformsAreRead) {
         {"name": "A", "position": [1, 2], "scale": [2, 3], "rotation": [0, 0, 45],
          "components": [{"type": "Recorder", "other": "@Hidden"}]},
         {"name": "Hidden", "active": false}]})",
-                                  "Ok.json");
+                                    "Ok.json");
     ASSERT_EQ(built.roots.size(), 2u);
     auto& a = *built.roots[0];
     EXPECT_EQ(a.localPosition(), (Vec3{1, 2, 0}));
@@ -110,7 +121,8 @@ TEST(SceneFile, EveryScriptFindsTheObjectsItLooksUpInItsScene) {
             });
         for (auto* c : components)
             for (auto& wanted : c->classInfo().lookups)
-                EXPECT_TRUE(names.count(wanted)) << entry.file << ": " << c->typeName() << " looks up \"" << wanted
-                                                 << "\", which the scene does not have";
+                EXPECT_TRUE(names.count(wanted))
+                    << entry.file << ": " << c->typeName() << " looks up \"" << wanted
+                    << "\", which the scene does not have";
     }
 }

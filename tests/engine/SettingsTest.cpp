@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStorage.h"
@@ -27,7 +27,8 @@ std::string readAll(const fs::path& p) {
 std::vector<fs::path> asideFiles(const fs::path& dir) {
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().find(".broken-") != std::string::npos) out.push_back(e.path());
+        if (e.path().filename().string().find(".broken-") != std::string::npos)
+            out.push_back(e.path());
     return out;
 }
 
@@ -71,23 +72,23 @@ TEST_P(DamagedSettings, GiveDefaultsOneErrorAndAreKeptAside) {
     auto aside = asideFiles(dir.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readAll(aside[0]), GetParam().content);  // nothing lost
-    s.setInt("sounds", 1);                               // and the game goes on keeping settings
+    s.setInt("sounds", 1);                             // and the game goes on keeping settings
     EXPECT_NE(readAll(file).find("\"sounds\": 1"), std::string::npos);
     EXPECT_EQ(readAll(aside[0]), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSettings,
-    ::testing::Values(Damaged{"truncated", R"({"format": "cakeday-settings", "version": 1, "values": {"sou)"},
-                      Damaged{"someone else's JSON", R"({"volume": 11})"},
-                      Damaged{"a string where a number goes",
-                              R"({"format": "cakeday-settings", "version": 1, "values": {"sounds": "on"}})"},
-                      Damaged{"binary junk", std::string("\x00\xff\x13garbage", 10)},
-                      Damaged{"a number for the format", R"({"format": 1, "values": {}})"},
-                      Damaged{"no format", R"({"format": null, "values": {"sounds": 1}})"},
-                      Damaged{"an empty object", "{}"},
-                      Damaged{"nested without end", std::string(100000, '[')},
-                      Damaged{"huge", std::string(FileSettingsStorage::kMaxFileBytes + 10, ' ')}));
+    ::testing::Values(
+        Damaged{"truncated", R"({"format": "cakeday-settings", "version": 1, "values": {"sou)"},
+        Damaged{"someone else's JSON", R"({"volume": 11})"},
+        Damaged{"a string where a number goes",
+                R"({"format": "cakeday-settings", "version": 1, "values": {"sounds": "on"}})"},
+        Damaged{"binary junk", std::string("\x00\xff\x13garbage", 10)},
+        Damaged{"a number for the format", R"({"format": 1, "values": {}})"},
+        Damaged{"no format", R"({"format": null, "values": {"sounds": 1}})"},
+        Damaged{"an empty object", "{}"}, Damaged{"nested without end", std::string(100000, '[')},
+        Damaged{"huge", std::string(FileSettingsStorage::kMaxFileBytes + 10, ' ')}));
 
 TEST(StoredSettings, AnUnreadableSettingsPathIsLeftAloneAndNeverOverwritten) {
     TempDir dir;
@@ -140,7 +141,8 @@ TEST(StoredSettings, SavingNeverWritesThroughALinkPlantedBesideTheFile) {
     fs::path outside = dir / "precious.txt";
     std::ofstream(outside) << "keep me";
     std::vector<std::string> names = {".tmp", ".lock", ".backup", ".backup-new"};
-    for (int n = 0; n < 5; ++n) names.push_back(".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (int n = 0; n < 5; ++n)
+        names.push_back(".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
     for (auto& suffix : names) fs::create_symlink(outside, dir / ("settings.json" + suffix));
     MemoryLog log;
     for (int round = 0; round < 3; ++round) {

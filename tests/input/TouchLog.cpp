@@ -14,7 +14,9 @@ const ClassInfo& TouchLog::classInfo() {
     return info;
 }
 
-void TouchLog::note(const std::string& step) { log().info((tag.empty() ? object().name() : tag) + ":" + step); }
+void TouchLog::note(const std::string& step) {
+    log().info((tag.empty() ? object().name() : tag) + ":" + step);
+}
 
 void TouchLog::onTouchDrag() {
     note("drag");

@@ -10,7 +10,7 @@ namespace cake::test {
 // "<tag or object>:<step>". It can take itself off its object after a number of drag steps, the
 // way a spent drag script does.
 class TouchLog : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string tag;
@@ -22,7 +22,7 @@ public:
     void onTouchDrag() override;
     void onTouchUp() override { note("up"); }
 
-private:
+  private:
     void note(const std::string& step);
     int drags_ = 0;
 };

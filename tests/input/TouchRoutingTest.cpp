@@ -16,7 +16,9 @@ using namespace cake::test;
 
 namespace {
 
-std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+std::string scene(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 
 // The game's log lines that mention `what`, in order.
 std::vector<std::string> linesWith(TestGame& game, const std::string& what) {
@@ -30,12 +32,14 @@ using Lines = std::vector<std::string>;
 
 std::string testName(const char* what) {
     std::string n;
-    for (const char* ch = what; *ch; ++ch) n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+    for (const char* ch = what; *ch; ++ch)
+        n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
     return n;
 }
 
 struct Game {
-    explicit Game(const std::string& objects) : folder(Scenes{{"A", scene(objects)}}), game({folder.assets()}) {
+    explicit Game(const std::string& objects)
+        : folder(Scenes{{"A", scene(objects)}}), game({folder.assets()}) {
         game.runtime().registry().add(TouchLog::classInfo());
         EXPECT_TRUE(game.begin()) << game.errorLines().size();
         game.frames(1);
@@ -48,12 +52,13 @@ struct Game {
 }  // namespace
 
 TEST(TouchRouting, PressDragsOnEveryHeldFrameThenReleases) {
-    Game g(R"({"name": "Prop", "components": [{"type": "BoxCollider2D", "size": [2, 2]}, {"type": "TouchLog"}]})");
+    Game g(
+        R"({"name": "Prop", "components": [{"type": "BoxCollider2D", "size": [2, 2]}, {"type": "TouchLog"}]})");
     auto& game = g.game;
     game.down(0.5f, 0.5f);
     game.frames(1);
     EXPECT_EQ(game.infoLines(), (Lines{"Prop:down", "Prop:pointer-down"}));
-    game.frames(3);  // held still: a drag step every frame all the same
+    game.frames(3);   // held still: a drag step every frame all the same
     game.move(3, 3);  // off the prop: the touch still belongs to it
     game.frames(1);
     EXPECT_EQ(linesWith(game, ":drag").size(), 4u);
@@ -83,7 +88,7 @@ TEST(TouchRouting, PointerWorldIsThePointerOnTheStage) {
 
 struct HitCase {
     const char* what;
-    const char* first;   // two objects, in scene order, each with a collider and a TouchLog
+    const char* first;  // two objects, in scene order, each with a collider and a TouchLog
     const char* second;
     const char* touched;  // "" for nothing
 };
@@ -103,7 +108,8 @@ TEST_P(TopmostCollider, GetsTheTouch) {
 }
 
 #define BOX R"({"type": "BoxCollider2D"}, {"type": "TouchLog"})"
-#define SPRITE(order) R"({"type": "SpriteRenderer", "image": "common/particle_dot", "sortingOrder": )" #order "}"
+#define SPRITE(order) \
+    R"({"type": "SpriteRenderer", "image": "common/particle_dot", "sortingOrder": )" #order "}"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopmostCollider,
@@ -111,40 +117,53 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"higher sorting order beats later scene order",
                 R"({"name": "A", "components": [)" SPRITE(5) ", " BOX "]}",
                 R"({"name": "B", "components": [)" SPRITE(0) ", " BOX "]}", "A"},
-        HitCase{"a UI image (100 unless set) is above sprites",
-                R"({"name": "A", "components": [{"type": "UiImage", "image": "common/particle_dot"}, )" BOX "]}",
-                R"({"name": "B", "components": [)" SPRITE(50) ", " BOX "]}", "A"},
-        HitCase{"text has a sorting order too",
-                R"({"name": "A", "components": [)" SPRITE(0) ", " BOX "]}",
-                R"({"name": "B", "components": [{"type": "TextMesh", "text": "hi", "sortingOrder": 1}, )" BOX "]}", "B"},
+        HitCase{
+            "a UI image (100 unless set) is above sprites",
+            R"({"name": "A", "components": [{"type": "UiImage", "image": "common/particle_dot"}, )" BOX
+            "]}",
+            R"({"name": "B", "components": [)" SPRITE(50) ", " BOX "]}", "A"},
+        HitCase{
+            "text has a sorting order too",
+            R"({"name": "A", "components": [)" SPRITE(0) ", " BOX "]}",
+            R"({"name": "B", "components": [{"type": "TextMesh", "text": "hi", "sortingOrder": 1}, )" BOX
+            "]}",
+            "B"},
         HitCase{"equal order: the nearer depth wins",
                 R"({"name": "A", "position": [0, 0, -1], "components": [)" BOX "]}",
                 R"({"name": "B", "position": [0, 0, 0], "components": [)" BOX "]}", "A"},
-        HitCase{"a 3D box's centre decides its depth",
-                R"({"name": "A", "components": [{"type": "BoxCollider3D", "center": [0, 0, -2]}, {"type": "TouchLog"}]})",
-                R"({"name": "B", "position": [0, 0, -1], "components": [)" BOX "]}", "A"},
+        HitCase{
+            "a 3D box's centre decides its depth",
+            R"({"name": "A", "components": [{"type": "BoxCollider3D", "center": [0, 0, -2]}, {"type": "TouchLog"}]})",
+            R"({"name": "B", "position": [0, 0, -1], "components": [)" BOX "]}", "A"},
         HitCase{"a full tie goes to the later object in scene order",
-                R"({"name": "A", "components": [)" BOX "]}", R"({"name": "B", "components": [)" BOX "]}", "B"},
+                R"({"name": "A", "components": [)" BOX "]}",
+                R"({"name": "B", "components": [)" BOX "]}", "B"},
         HitCase{"a disabled collider catches nothing",
-                R"({"name": "A", "components": [)" SPRITE(5) R"(, {"type": "BoxCollider2D", "enabled": false}, {"type": "TouchLog"}]})",
+                R"({"name": "A", "components": [)" SPRITE(
+                    5) R"(, {"type": "BoxCollider2D", "enabled": false}, {"type": "TouchLog"}]})",
                 R"({"name": "B", "components": [)" BOX "]}", "B"},
-        HitCase{"an inactive object catches nothing",
-                R"({"name": "A", "children": [{"name": "A1", "active": false, "components": [)" SPRITE(5) ", " BOX "]}]}",
-                R"({"name": "B", "components": [)" BOX "]}", "B"},
+        HitCase{
+            "an inactive object catches nothing",
+            R"({"name": "A", "children": [{"name": "A1", "active": false, "components": [)" SPRITE(
+                5) ", " BOX "]}]}",
+            R"({"name": "B", "components": [)" BOX "]}", "B"},
         HitCase{"a prop shrunk to nothing catches nothing",
                 R"({"name": "A", "scale": [0, 0], "components": [)" SPRITE(5) ", " BOX "]}",
                 R"({"name": "B", "components": [)" BOX "]}", "B"},
-        HitCase{"a box follows its object's world placement and scale",
-                R"({"name": "P", "position": [3, 0], "scale": [2, 2], "children": [{"name": "A", "position": [-1.45, 0], "components": [{"type": "BoxCollider2D", "size": [0.15, 0.15]}, {"type": "TouchLog"}]}]})",
-                R"({"name": "B", "position": [4, 0], "components": [)" BOX "]}", "A"},
-        HitCase{"a box's offset moves it off its object",
-                R"({"name": "A", "position": [4, 0], "components": [)" BOX "]}",
-                R"({"name": "B", "position": [-5, 0], "components": [{"type": "BoxCollider2D", "offset": [5.2, 0.1], "size": [0.1, 0.1]}, {"type": "TouchLog"}]})",
-                "B"},
-        HitCase{"a box turned with its object",
-                R"({"name": "A", "position": [0.2, 0.6], "rotation": [0, 0, 90], "components": [{"type": "BoxCollider2D", "size": [1.2, 0.2]}, {"type": "TouchLog"}]})",
-                R"({"name": "B", "position": [0.7, 0.1], "components": [{"type": "BoxCollider2D", "size": [0.1, 0.1]}, {"type": "TouchLog"}]})",
-                "A"},
+        HitCase{
+            "a box follows its object's world placement and scale",
+            R"({"name": "P", "position": [3, 0], "scale": [2, 2], "children": [{"name": "A", "position": [-1.45, 0], "components": [{"type": "BoxCollider2D", "size": [0.15, 0.15]}, {"type": "TouchLog"}]}]})",
+            R"({"name": "B", "position": [4, 0], "components": [)" BOX "]}", "A"},
+        HitCase{
+            "a box's offset moves it off its object",
+            R"({"name": "A", "position": [4, 0], "components": [)" BOX "]}",
+            R"({"name": "B", "position": [-5, 0], "components": [{"type": "BoxCollider2D", "offset": [5.2, 0.1], "size": [0.1, 0.1]}, {"type": "TouchLog"}]})",
+            "B"},
+        HitCase{
+            "a box turned with its object",
+            R"({"name": "A", "position": [0.2, 0.6], "rotation": [0, 0, 90], "components": [{"type": "BoxCollider2D", "size": [1.2, 0.2]}, {"type": "TouchLog"}]})",
+            R"({"name": "B", "position": [0.7, 0.1], "components": [{"type": "BoxCollider2D", "size": [0.1, 0.1]}, {"type": "TouchLog"}]})",
+            "A"},
         HitCase{"nothing under the finger",
                 R"({"name": "A", "position": [4, 0], "components": [)" BOX "]}",
                 R"({"name": "B", "position": [0, 2], "components": [)" BOX "]}", ""}),
@@ -159,7 +178,8 @@ enum class Gesture { Tap, PressAndLeave, ArriveAndRelease };
 
 struct ButtonCase {
     const char* what;
-    const char* button;  // components of "Btn" besides its collider; messages go to "Target"'s Recorder
+    const char*
+        button;  // components of "Btn" besides its collider; messages go to "Target"'s Recorder
     Gesture gesture;
     Lines onPress;  // "Ping" lines after the press frame
     Lines atEnd;    // after the whole gesture
@@ -188,30 +208,52 @@ TEST_P(Buttons, SendTheirMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Buttons,
     ::testing::Values(
-        ButtonCase{"a tap sends ActionDown on the press and ActionUp with the item number on the release",
-                   R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "PingWith", "itemNumber": 7})",
-                   Gesture::Tap, {"Target:Ping"}, {"Target:Ping", "Target:PingWith 7"}},
+        ButtonCase{
+            "a tap sends ActionDown on the press and ActionUp with the item number on the release",
+            R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "PingWith", "itemNumber": 7})",
+            Gesture::Tap,
+            {"Target:Ping"},
+            {"Target:Ping", "Target:PingWith 7"}},
         ButtonCase{"an empty message sends nothing",
-                   R"({"type": "ToolkitButton", "target": "@Target", "ActionUp": "Ping"})", Gesture::Tap, {},
+                   R"({"type": "ToolkitButton", "target": "@Target", "ActionUp": "Ping"})",
+                   Gesture::Tap,
+                   {},
                    {"Target:Ping"}},
-        ButtonCase{"a disabled button ignores the touch",
-                   R"({"type": "ToolkitButton", "enabled": false, "target": "@Target", "ActionDown": "Ping", "ActionUp": "Ping"})",
-                   Gesture::Tap, {}, {}},
-        ButtonCase{"a press that leaves the button sends no ActionUp",
-                   R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "PingWith", "itemNumber": 2})",
-                   Gesture::PressAndLeave, {"Target:Ping"}, {"Target:Ping"}},
-        ButtonCase{"a release that arrives from elsewhere is no tap",
-                   R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "Ping"})",
-                   Gesture::ArriveAndRelease, {}, {}},
+        ButtonCase{
+            "a disabled button ignores the touch",
+            R"({"type": "ToolkitButton", "enabled": false, "target": "@Target", "ActionDown": "Ping", "ActionUp": "Ping"})",
+            Gesture::Tap,
+            {},
+            {}},
+        ButtonCase{
+            "a press that leaves the button sends no ActionUp",
+            R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "PingWith", "itemNumber": 2})",
+            Gesture::PressAndLeave,
+            {"Target:Ping"},
+            {"Target:Ping"}},
+        ButtonCase{
+            "a release that arrives from elsewhere is no tap",
+            R"({"type": "ToolkitButton", "target": "@Target", "ActionDown": "Ping", "ActionUp": "Ping"})",
+            Gesture::ArriveAndRelease,
+            {},
+            {}},
         ButtonCase{"a UI button clicks as the pointer goes down",
-                   R"({"type": "UiButton", "target": "@Target", "onClick": "Ping"})", Gesture::Tap, {"Target:Ping"},
+                   R"({"type": "UiButton", "target": "@Target", "onClick": "Ping"})",
+                   Gesture::Tap,
+                   {"Target:Ping"},
                    {"Target:Ping"}},
-        ButtonCase{"a UI button that is not interactable stays quiet",
-                   R"({"type": "UiButton", "target": "@Target", "onClick": "Ping", "interactable": false})", Gesture::Tap,
-                   {}, {}},
-        ButtonCase{"a disabled UI button stays quiet",
-                   R"({"type": "UiButton", "target": "@Target", "onClick": "Ping", "enabled": false})", Gesture::Tap, {},
-                   {}}),
+        ButtonCase{
+            "a UI button that is not interactable stays quiet",
+            R"({"type": "UiButton", "target": "@Target", "onClick": "Ping", "interactable": false})",
+            Gesture::Tap,
+            {},
+            {}},
+        ButtonCase{
+            "a disabled UI button stays quiet",
+            R"({"type": "UiButton", "target": "@Target", "onClick": "Ping", "enabled": false})",
+            Gesture::Tap,
+            {},
+            {}}),
     [](const auto& p) { return testName(p.param.what); });
 
 TEST(ToolkitButtons, WithoutATargetTalkToTheirOwnObjectAndReadActionUpAtTheRelease) {
@@ -251,7 +293,8 @@ TEST(TouchRouting, AScriptRemovedMidTouchGetsNoFurtherStepsWhileTheOthersGoOn) {
     game.frames(5);
     game.up(0, 0);
     game.frames(1);
-    EXPECT_EQ(linesWith(game, "spent:"), (Lines{"spent:down", "spent:pointer-down", "spent:drag", "spent:drag"}));
+    EXPECT_EQ(linesWith(game, "spent:"),
+              (Lines{"spent:down", "spent:pointer-down", "spent:drag", "spent:drag"}));
     EXPECT_EQ(linesWith(game, "stays:drag").size(), 4u);
     EXPECT_EQ(linesWith(game, "stays:up").size(), 1u);
 }
@@ -273,8 +316,12 @@ TEST(TouchRouting, AnObjectHiddenMidTouchLosesTheTouchEvenWhenShownAgain) {
 
 TEST(TouchRouting, ASceneChangeMidTouchEndsItQuietly) {
     SceneFolder folder(Scenes{
-        {"A", scene(R"({"name": "Prop", "components": [{"type": "BoxCollider2D"}, {"type": "TouchLog"}, {"type": "Recorder", "loadTarget": "B"}]})")},
-        {"B", scene(R"({"name": "Other", "components": [{"type": "BoxCollider2D"}, {"type": "TouchLog"}]})")}});
+        {"A",
+         scene(
+             R"({"name": "Prop", "components": [{"type": "BoxCollider2D"}, {"type": "TouchLog"}, {"type": "Recorder", "loadTarget": "B"}]})")},
+        {"B",
+         scene(
+             R"({"name": "Other", "components": [{"type": "BoxCollider2D"}, {"type": "TouchLog"}]})")}});
     TestGame game({folder.assets()});
     game.runtime().registry().add(TouchLog::classInfo());
     ASSERT_TRUE(game.begin());
@@ -293,7 +340,7 @@ TEST(TouchRouting, ASceneChangeMidTouchEndsItQuietly) {
 namespace {
 // Stands in for a modal overlay that takes the release for itself.
 class SwallowReleases : public FrameStage {
-public:
+  public:
     void run(FrameContext& frame) override {
         if (frame.input.pointerUp()) frame.input.swallow();
     }

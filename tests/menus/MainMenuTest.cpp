@@ -61,7 +61,8 @@ TEST_F(Menu, IntroSlidesPopsAndPulsesTheTitleOnce) {
         swing.push_back(text.localScale().x);
     }
     constexpr size_t kPeriod = 36;  // 0.6 s of frames
-    for (size_t i = 0; i + kPeriod < swing.size(); ++i) EXPECT_NEAR(swing[i], swing[i + kPeriod], 1e-3) << i;
+    for (size_t i = 0; i + kPeriod < swing.size(); ++i)
+        EXPECT_NEAR(swing[i], swing[i + kPeriod], 1e-3) << i;
     EXPECT_GT(*std::max_element(swing.begin(), swing.end()), 1.049f);
     EXPECT_LT(*std::min_element(swing.begin(), swing.end()), 1.03f);
     EXPECT_NEAR(girl.position().x, 1.621672, 1e-3);
@@ -79,7 +80,8 @@ TEST_F(Menu, PlayLoadsTheBatterScene05SecondsAfterTheTapOnceForTwoTaps) {
     auto load = game->events("scene")[1];
     EXPECT_NEAR(load["t"].get<double>(), tapped + 0.5, 0.02);
     auto sounds = game->events("sound");
-    auto click = std::find_if(sounds.begin(), sounds.end(), [](auto& e) { return e["name"] == "BtnSound"; });
+    auto click =
+        std::find_if(sounds.begin(), sounds.end(), [](auto& e) { return e["name"] == "BtnSound"; });
     ASSERT_NE(click, sounds.end());
     EXPECT_EQ((*click)["frame"], load["frame"]);  // heard as the load is asked for, not at the tap
 }
@@ -109,7 +111,8 @@ TEST_F(Menu, AfterTheStoreTheBackKeyOffersTheExitPanel) {
     EXPECT_TRUE(shown("RatePanel"));  // the panel stays open
     auto links = game->events("link");
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0]["url"], "https://store.example.org/store/apps/details?id=org.example.cakeday");
+    EXPECT_EQ(links[0]["url"],
+              "https://store.example.org/store/apps/details?id=org.example.cakeday");
     backPress();  // closes it
     EXPECT_FALSE(shown("RatePanel"));
     backPress();
@@ -237,7 +240,8 @@ TEST_F(Menu, TheCallOutShowsOnEverySecondRequestCountedAcrossRuns) {
     game->tapObject("ExitPanelNo");
     EXPECT_TRUE(shown("CallOut"));
     auto sounds = game->events("sound");
-    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](auto& e) { return e["name"] == "CallOutSound"; }));
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
+                            [](auto& e) { return e["name"] == "CallOutSound"; }));
     game->tapObject("CallOutClose");
     EXPECT_FALSE(shown("CallOut"));
 }

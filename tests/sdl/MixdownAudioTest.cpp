@@ -187,12 +187,13 @@ TEST(Mixdown, AOneShotStartedAsItsSceneEndsPlaysToItsEnd) {
 TEST(Mixdown, ThePlayButtonsClickIsHeardThoughTheMenuEndsInTheSameFrame) {
     TempDir dir;
     dir.write("settings.json", R"({"format": "cakeday-settings", "values": {"sounds": 1}})");
-    dir.write("tap.txt", "{\"t\": 2.0, \"phase\": \"down\", \"wx\": -1.45, \"wy\": -0.6}\n"
-                         "{\"t\": 2.05, \"phase\": \"up\", \"wx\": -1.45, \"wy\": -0.6}\n");
-    auto run = runGame({"--headless", "--scene", "MainMenu", "--seconds", "3.5", "--input",
-                        (dir / "tap.txt").string(), "--audio-out", (dir / "a.wav").string(),
-                        "--trace", (dir / "t.jsonl").string(), "--settings",
-                        (dir / "settings.json").string()});
+    dir.write("tap.txt",
+              "{\"t\": 2.0, \"phase\": \"down\", \"wx\": -1.45, \"wy\": -0.6}\n"
+              "{\"t\": 2.05, \"phase\": \"up\", \"wx\": -1.45, \"wy\": -0.6}\n");
+    auto run =
+        runGame({"--headless", "--scene", "MainMenu", "--seconds", "3.5", "--input",
+                 (dir / "tap.txt").string(), "--audio-out", (dir / "a.wav").string(), "--trace",
+                 (dir / "t.jsonl").string(), "--settings", (dir / "settings.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     double clicked = -1, loaded = -1;
     for (auto& e : readTrace(dir / "t.jsonl")) {

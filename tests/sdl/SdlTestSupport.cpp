@@ -120,7 +120,9 @@ Uint32 rgbAt(SDL_Surface* s, int x, int y) {
     return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
 }
 
-Uint8 alphaAt(SDL_Surface* s, int x, int y) { return pixelAt(s, x, y).a; }
+Uint8 alphaAt(SDL_Surface* s, int x, int y) {
+    return pixelAt(s, x, y).a;
+}
 
 int colourDistance(Uint32 a, Uint32 b) {
     int d = 0;

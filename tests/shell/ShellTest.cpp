@@ -155,7 +155,8 @@ TEST(Links, OnlyWebAddressesLeaveTheGameAndOnlyPastTheGrownUpsGate) {
     EXPECT_EQ(traced[0]["url"], "https://example.org/privacy");
     std::vector<std::string> gate;
     for (auto& e : game.events("gate")) gate.push_back(e["action"]);
-    EXPECT_EQ(gate, (std::vector<std::string>{"shown", "passed", "shown", "cancelled", "shown", "cancelled"}));
+    EXPECT_EQ(gate, (std::vector<std::string>{"shown", "passed", "shown", "cancelled", "shown",
+                                              "cancelled"}));
 }
 
 TEST(Links, TheGateLeavesWithItsSceneAndOpensNothing) {
@@ -189,12 +190,14 @@ TEST(BuildSettings, ThePackageIdentifierAndStoreHostAreCheckedBeforeTheyMakeAnAd
                    Case{R"({"packageId": "a/../b"})", false},
                    Case{R"({"storeWeb": "https://store.example.org/?x"})", false},
                    Case{R"({"storeWeb": "https://store.example.org/"})", true},
-                   Case{R"({"packageId": 3})", false},
-                   Case{R"({"unknown": 1})", false}}) {
+                   Case{R"({"packageId": 3})", false}, Case{R"({"unknown": 1})", false}}) {
         dir.write("build.json", c.json);
         if (c.ok) {
             auto s = BuildSettings::load(dir / "build.json");
-            EXPECT_EQ(s.appDetailsAddress().rfind("https://store.example.org/store/apps/details?id=", 0), 0u) << c.json;
+            EXPECT_EQ(
+                s.appDetailsAddress().rfind("https://store.example.org/store/apps/details?id=", 0),
+                0u)
+                << c.json;
         } else {
             EXPECT_THROW(BuildSettings::load(dir / "build.json"), std::runtime_error) << c.json;
         }

@@ -23,7 +23,9 @@ const ClassInfo& Recorder::classInfo() {
     return info;
 }
 
-void Recorder::note(const std::string& what) { log().info(object().name() + ":" + what); }
+void Recorder::note(const std::string& what) {
+    log().info(object().name() + ":" + what);
+}
 
 void Recorder::start() {
     note("start");

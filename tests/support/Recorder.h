@@ -10,11 +10,11 @@ namespace cake::test {
 // A script for engine tests: writes each hook and handler it runs to the developer log as
 // "<object>:<what>", and offers a few handlers that do what real scripts do.
 class Recorder : public Script {
-public:
+  public:
     static const ClassInfo& classInfo();
 
-    std::string loadTarget;     // scene loaded by WaitAndLoad / LoadNow
-    float delay = 0.5f;         // WaitAndLoad's wait
+    std::string loadTarget;  // scene loaded by WaitAndLoad / LoadNow
+    float delay = 0.5f;      // WaitAndLoad's wait
     bool routineInStart = false;
     bool invokeInStart = false;
     ObjectRef other;
@@ -34,7 +34,7 @@ public:
 
     bool logUpdates = false;
 
-private:
+  private:
     void note(const std::string& what);
 };
 

@@ -23,7 +23,8 @@ std::string slurp(const std::filesystem::path& p) {
 }
 }  // namespace
 
-GameRun runGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+GameRun runGame(const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env) {
     TempDir dir;
     std::string outFile = (dir / "out").string(), errFile = (dir / "err").string();
     std::vector<std::string> argStore{CAKEDAY_BINARY};
@@ -45,8 +46,10 @@ GameRun runGame(const std::vector<std::string>& args, const std::map<std::string
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     GameRun run;

@@ -15,7 +15,8 @@ struct GameRun {
 };
 
 // Runs the real `cakeday` binary with these arguments (and extra environment), no shell involved.
-GameRun runGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+GameRun runGame(const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env = {});
 
 std::vector<nlohmann::json> readTrace(const std::filesystem::path& file);
 

@@ -1,12 +1,13 @@
 #include "support/TestGame.h"
 
-#include <atomic>
-#include <fstream>
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+
 #include "platform/headless/HeadlessRunner.h"
-#include "support/Recorder.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/Recorder.h"
 
 namespace cake::test {
 
@@ -31,7 +32,9 @@ void TempDir::write(const std::string& name, const std::string& text) const {
     std::ofstream(path_ / name, std::ios::binary) << text;
 }
 
-AssetPaths realAssets() { return AssetPaths(CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR); }
+AssetPaths realAssets() {
+    return AssetPaths(CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR);
+}
 
 SceneFolder::SceneFolder(std::vector<std::pair<std::string, std::string>> scenes) {
     root_ = dir_.path() / "assets";
@@ -50,7 +53,9 @@ SceneFolder::SceneFolder(std::vector<std::pair<std::string, std::string>> scenes
     std::ofstream(root_ / "scenes" / "catalogue.json") << catalogue.dump(2);
 }
 
-AssetPaths SceneFolder::assets() const { return AssetPaths(root_, CAKEDAY_GEN_DIR); }
+AssetPaths SceneFolder::assets() const {
+    return AssetPaths(root_, CAKEDAY_GEN_DIR);
+}
 
 TestGame::TestGame(Options options) {
     GameRuntime::Config config(options.assets ? *options.assets : realAssets());
@@ -67,7 +72,9 @@ TestGame::TestGame(Options options) {
     config.seed = options.seed;
     config.build = options.build;
     config.traceSetup = [this](Trace& trace) {
-        trace.addListener([this](const nlohmann::ordered_json& e) { events_.push_back(nlohmann::json::parse(e.dump())); });
+        trace.addListener([this](const nlohmann::ordered_json& e) {
+            events_.push_back(nlohmann::json::parse(e.dump()));
+        });
     };
     runtime_ = std::make_unique<GameRuntime>(std::move(config));
     runtime_->registry().add(Recorder::classInfo());
@@ -86,19 +93,29 @@ void TestGame::until(double t) {
 }
 
 namespace {
-Vec2 toScreen(Engine& e, float wx, float wy) { return e.camera().worldToScreen({wx, wy, 0}); }
+Vec2 toScreen(Engine& e, float wx, float wy) {
+    return e.camera().worldToScreen({wx, wy, 0});
+}
 }  // namespace
 
-void TestGame::down(float wx, float wy) { engine().input().pointer(Input::Phase::Down, toScreen(engine(), wx, wy)); }
-void TestGame::move(float wx, float wy) { engine().input().pointer(Input::Phase::Move, toScreen(engine(), wx, wy)); }
-void TestGame::up(float wx, float wy) { engine().input().pointer(Input::Phase::Up, toScreen(engine(), wx, wy)); }
+void TestGame::down(float wx, float wy) {
+    engine().input().pointer(Input::Phase::Down, toScreen(engine(), wx, wy));
+}
+void TestGame::move(float wx, float wy) {
+    engine().input().pointer(Input::Phase::Move, toScreen(engine(), wx, wy));
+}
+void TestGame::up(float wx, float wy) {
+    engine().input().pointer(Input::Phase::Up, toScreen(engine(), wx, wy));
+}
 void TestGame::tap(float wx, float wy) {
     down(wx, wy);
     frames(1);
     up(wx, wy);
     frames(1);
 }
-void TestGame::back() { engine().input().backKey(); }
+void TestGame::back() {
+    engine().input().backKey();
+}
 
 void TestGame::tapObject(const std::string& name) {
     auto* o = scene().find(name);

@@ -13,14 +13,14 @@ namespace cake::test {
 
 // A folder that disappears with the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     void write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -32,19 +32,19 @@ using Scenes = std::vector<std::pair<std::string, std::string>>;
 // An assets folder made for one test: the given scene files in build order, with the real art,
 // sounds and build settings beside them.
 class SceneFolder {
-public:
+  public:
     explicit SceneFolder(std::vector<std::pair<std::string, std::string>> scenes);
     AssetPaths assets() const;
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     TempDir dir_;
     std::filesystem::path root_;
 };
 
 // A whole game with test services, driven frame by frame. Every trace event is kept.
 class TestGame {
-public:
+  public:
     struct Options {
         std::optional<AssetPaths> assets;  // default: the real ones
         SettingsMap settings;              // what earlier runs left
@@ -85,7 +85,7 @@ public:
     std::vector<std::string> infoLines() const { return log_->texts(Log::Level::Info); }
     std::vector<std::string> errorLines() const { return log_->texts(Log::Level::Error); }
 
-private:
+  private:
     std::unique_ptr<GameRuntime> runtime_;
     MemoryLog* log_;
     MemorySettingsStorage* storage_;

@@ -19,12 +19,14 @@ namespace cake {
 namespace {
 
 std::vector<SpriteClip> readClips(const nlohmann::json& v, FieldContext& ctx) {
-    if (!v.is_array()) ctx.fail("expected a list of clips {\"name\", \"frames\", \"fps\", \"loop\"}");
+    if (!v.is_array())
+        ctx.fail("expected a list of clips {\"name\", \"frames\", \"fps\", \"loop\"}");
     static const std::set<std::string> keys = {"name", "frames", "fps", "loop"};
     std::vector<SpriteClip> out;
     std::set<std::string> names;
     for (auto& c : v) {
-        if (!c.is_object()) ctx.fail("a clip is an object {\"name\", \"frames\", \"fps\", \"loop\"}");
+        if (!c.is_object())
+            ctx.fail("a clip is an object {\"name\", \"frames\", \"fps\", \"loop\"}");
         for (auto& [k, _] : c.items())
             if (!keys.count(k)) ctx.fail("a clip has no key \"" + k + "\"");
         SpriteClip clip;
@@ -100,7 +102,9 @@ void SpriteAnimator::pause() {
     if (playing_) paused_ = true;
 }
 
-void SpriteAnimator::resume() { paused_ = false; }
+void SpriteAnimator::resume() {
+    paused_ = false;
+}
 
 void SpriteAnimator::stop() {
     playing_ = false;
@@ -109,7 +113,8 @@ void SpriteAnimator::stop() {
 
 void SpriteAnimator::show(int frame) {
     const SpriteClip* clip = currentClip();
-    if (!clip || frame == frame_ || frame < 0 || frame >= static_cast<int>(clip->frames.size())) return;
+    if (!clip || frame == frame_ || frame < 0 || frame >= static_cast<int>(clip->frames.size()))
+        return;
     frame_ = frame;
     const std::string& image = clip->frames[static_cast<size_t>(frame)];
     if (auto* r = object().get<SpriteRenderer>())

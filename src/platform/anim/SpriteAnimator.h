@@ -29,7 +29,7 @@ struct SpriteClip {
 // completion handler a single time when it reaches its end, with the last picture left showing
 // and playing cleared; a looping clip never completes.
 class SpriteAnimator : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::vector<SpriteClip> clips;
@@ -51,8 +51,9 @@ public:
     void setCompletionHandler(std::function<void()> handler) { onComplete_ = std::move(handler); }
 
     const SpriteClip* currentClip() const {
-        return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[static_cast<size_t>(current_)]
-                                                                           : nullptr;
+        return current_ >= 0 && current_ < static_cast<int>(clips.size())
+                   ? &clips[static_cast<size_t>(current_)]
+                   : nullptr;
     }
     int currentFrame() const { return frame_; }
     double clipTime() const { return time_; }
@@ -65,7 +66,7 @@ public:
     bool ticks() const override { return true; }
     void tick(float dt) override;
 
-private:
+  private:
     void start(const SpriteClip& clip);
     void show(int frame);
 

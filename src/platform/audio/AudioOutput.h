@@ -10,7 +10,7 @@ class SoundSource;
 // Where sound sources are heard. The SDL front end mixes them; without a window they are timed
 // from the clip lengths so that "is it still playing?" answers the same way.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void play(SoundSource& source) = 0;
     virtual void stop(SoundSource& source) = 0;

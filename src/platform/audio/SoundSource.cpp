@@ -34,7 +34,8 @@ void SoundSource::play() {
 void SoundSource::stop() {
     auto* s = servicesOf(*this);
     if (!s) return;
-    if (s->audio.isPlaying(*this)) s->trace.emit("sound", {{"name", object().name()}, {"action", "stop"}});
+    if (s->audio.isPlaying(*this))
+        s->trace.emit("sound", {{"name", object().name()}, {"action", "stop"}});
     s->audio.stop(*this);
 }
 

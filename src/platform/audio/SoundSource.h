@@ -10,7 +10,7 @@ namespace cake {
 // A sound on an object ("BtnSound", the background music). Scripts play and stop it; whether
 // anything is heard is the listener volume's business.
 class SoundSource : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string clip;

@@ -13,7 +13,9 @@ void TimedAudio::play(SoundSource& source) {
     endsAt_[&source] = source.loop ? std::numeric_limits<double>::infinity() : clock_.time + length;
 }
 
-void TimedAudio::stop(SoundSource& source) { endsAt_.erase(&source); }
+void TimedAudio::stop(SoundSource& source) {
+    endsAt_.erase(&source);
+}
 
 void TimedAudio::forget(SoundSource& source) {
     auto it = endsAt_.find(&source);

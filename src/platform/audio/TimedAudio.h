@@ -13,7 +13,7 @@ namespace cake {
 // Audio without a sound card: nothing is heard, but each sound "plays" for its clip's length of
 // game time, so scripts that wait for a sound to end behave as they do with real audio.
 class TimedAudio : public AudioOutput {
-public:
+  public:
     // lengthOf: seconds a clip lasts (the headless game reads it from the sound files).
     TimedAudio(const Clock& clock, std::function<double(const std::string& clip)> lengthOf)
         : clock_(clock), lengthOf_(std::move(lengthOf)) {}
@@ -26,11 +26,11 @@ public:
     void setListenerVolume(float v) override { volume_ = v; }
     float listenerVolume() const override { return volume_; }
 
-private:
+  private:
     const Clock& clock_;
     std::function<double(const std::string&)> lengthOf_;
     std::map<const SoundSource*, double> endsAt_;  // infinity while looping
-    std::vector<double> orphansEndAt_;              // one-shots whose objects are gone
+    std::vector<double> orphansEndAt_;             // one-shots whose objects are gone
     float volume_ = 1;
 };
 

@@ -18,7 +18,7 @@ class SceneObject;
 // What a field setter needs from the scene file being read: references to other objects of the
 // file, checks that named art and sounds exist, and a way to report a fault at the right place.
 class FieldContext {
-public:
+  public:
     virtual ~FieldContext() = default;
     // "@Name" -> the object of that name in the file (active or not); anything else is a fault.
     virtual SceneObject* resolveObject(const nlohmann::json& value) = 0;
@@ -48,7 +48,7 @@ struct RoutineInfo {
 // The class table of one component or script class: how the scene files create it and set its
 // fields, and which handlers and routines buttons and delayed calls can reach by name.
 class ClassInfo {
-public:
+  public:
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     // A new component like the given one, field values and state included, not yet attached.

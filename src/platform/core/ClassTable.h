@@ -22,7 +22,7 @@ class Script;
 //         .build();
 template <class T>
 class ClassTable {
-public:
+  public:
     explicit ClassTable(std::string name) {
         info_.name = std::move(name);
         info_.create = [] { return std::unique_ptr<Component>(new T()); };
@@ -30,20 +30,32 @@ public:
         // A live object is copied with its components as they are now; a class that cannot be
         // copied says so when a copy is asked for.
         if constexpr (std::is_copy_constructible_v<T>)
-            info_.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+            info_.clone = [](const Component& c) {
+                return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+            };
     }
 
-    ClassTable& field(const std::string& name, int T::*m) { return add(name, "int", m, fields::readInt); }
+    ClassTable& field(const std::string& name, int T::*m) {
+        return add(name, "int", m, fields::readInt);
+    }
     ClassTable& field(const std::string& name, float T::*m) {
         return add(name, "float", m, fields::readFloat);
     }
-    ClassTable& field(const std::string& name, bool T::*m) { return add(name, "bool", m, fields::readBool); }
+    ClassTable& field(const std::string& name, bool T::*m) {
+        return add(name, "bool", m, fields::readBool);
+    }
     ClassTable& field(const std::string& name, std::string T::*m) {
         return add(name, "string", m, fields::readString);
     }
-    ClassTable& field(const std::string& name, Vec3 T::*m) { return add(name, "vector", m, fields::readVec3); }
-    ClassTable& field(const std::string& name, Vec2 T::*m) { return add(name, "vector2", m, fields::readVec2); }
-    ClassTable& field(const std::string& name, Color T::*m) { return add(name, "colour", m, fields::readColor); }
+    ClassTable& field(const std::string& name, Vec3 T::*m) {
+        return add(name, "vector", m, fields::readVec3);
+    }
+    ClassTable& field(const std::string& name, Vec2 T::*m) {
+        return add(name, "vector2", m, fields::readVec2);
+    }
+    ClassTable& field(const std::string& name, Color T::*m) {
+        return add(name, "colour", m, fields::readColor);
+    }
     // Object fields are references that know when their object is gone; a copy of a live object
     // points its references into the copied tree at the copies.
     ClassTable& field(const std::string& name, ObjectRef T::*m) {
@@ -75,10 +87,10 @@ public:
     }
     template <class E>
     ClassTable& enumeration(const std::string& name, E T::*m, std::vector<std::string> names) {
-        info_.fields[name] = FieldInfo{
-            "enum", [m, names](Component& c, const nlohmann::json& v, FieldContext& ctx) {
-                static_cast<T&>(c).*m = static_cast<E>(fields::readEnum(v, names, ctx));
-            }};
+        info_.fields[name] =
+            FieldInfo{"enum", [m, names](Component& c, const nlohmann::json& v, FieldContext& ctx) {
+                          static_cast<T&>(c).*m = static_cast<E>(fields::readEnum(v, names, ctx));
+                      }};
         return *this;
     }
     // A field of a type the core does not know, read by the given reader (an easing, a loop type).
@@ -102,8 +114,9 @@ public:
         return *this;
     }
     ClassTable& handler(const std::string& name, void (T::*m)(int)) {
-        info_.handlers[name] = HandlerInfo{
-            [m](Component& c, std::optional<int> arg) { (static_cast<T&>(c).*m)(arg.value_or(0)); }};
+        info_.handlers[name] = HandlerInfo{[m](Component& c, std::optional<int> arg) {
+            (static_cast<T&>(c).*m)(arg.value_or(0));
+        }};
         return *this;
     }
     ClassTable& routine(const std::string& name, TimedRoutine (T::*m)()) {
@@ -131,7 +144,7 @@ public:
 
     ClassInfo build() { return std::move(info_); }
 
-private:
+  private:
     template <class V, class R>
     ClassTable& add(const std::string& name, const char* kind, V T::*m, R reader) {
         info_.fields[name] =

@@ -7,8 +7,8 @@ namespace cake {
 // The one game clock. Everything timed in the game (routines, delayed calls, tweens, particles)
 // reads it; the time scale slows or stops all of it at once.
 struct Clock {
-    double time = 0;         // game seconds since launch
-    float deltaTime = 0;     // game seconds of the current frame
+    double time = 0;      // game seconds since launch
+    float deltaTime = 0;  // game seconds of the current frame
     float timeScale = 1;
     std::int64_t frame = 0;  // frames stepped since launch
 

@@ -4,6 +4,8 @@
 
 namespace cake {
 
-std::string_view Component::typeName() const { return info_ ? std::string_view(info_->name) : ""; }
+std::string_view Component::typeName() const {
+    return info_ ? std::string_view(info_->name) : "";
+}
 
 }  // namespace cake

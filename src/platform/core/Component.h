@@ -10,7 +10,7 @@ class ClassInfo;
 // Everything attached to a SceneObject: renderers, colliders, sound sources and scripts alike.
 // Every concrete component class has a static classInfo() with its name and scene-file fields.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component& operator=(const Component&) = delete;
@@ -39,12 +39,12 @@ public:
     const ClassInfo& classInfo() const { return *info_; }
     std::string_view typeName() const;
 
-protected:
+  protected:
     // Copies are made through the class table's clone: the settings and state come along, the
     // attachment to an object does not.
     Component(const Component& other) : enabled_(other.enabled_) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/data/JsonReading.h"
 
@@ -64,7 +64,8 @@ int hexDigit(char c) {
 Color readColor(const json& v, FieldContext& ctx) {
     if (v.is_string()) {
         auto s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.fail("expected #rrggbb or #rrggbbaa");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.fail("expected #rrggbb or #rrggbbaa");
         float parts[4] = {1, 1, 1, 1};
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);

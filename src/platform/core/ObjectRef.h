@@ -15,7 +15,7 @@ struct ObjectLife {
 };
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(SceneObject* object);  // NOLINT: a reference is made from an object implicitly
     ObjectRef(SceneObject& object);  // NOLINT
@@ -30,7 +30,7 @@ public:
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.get() == b.get(); }
     friend bool operator==(const ObjectRef& a, const SceneObject* b) { return a.get() == b; }
 
-private:
+  private:
     std::shared_ptr<const ObjectLife> life_;
 };
 

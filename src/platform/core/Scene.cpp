@@ -115,7 +115,9 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject& object) {
     return owned;
 }
 
-void Scene::putRoot(std::unique_ptr<SceneObject> object) { roots_.push_back(std::move(object)); }
+void Scene::putRoot(std::unique_ptr<SceneObject> object) {
+    roots_.push_back(std::move(object));
+}
 
 void Scene::keepAcrossLoads(SceneObject& object) {
     SceneObject& root = object.root();
@@ -132,7 +134,9 @@ bool Scene::isKept(const SceneObject& object) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](auto& r) { return r.get() == root; });
 }
 
-void Scene::noteRemovedComponent(SceneObject& object) { pendingComponentPurge_.push_back(&object); }
+void Scene::noteRemovedComponent(SceneObject& object) {
+    pendingComponentPurge_.push_back(&object);
+}
 
 void Scene::flushDestroyed() {
     // Destroying may run removal hooks that destroy more; keep going until nothing is left.

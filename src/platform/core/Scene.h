@@ -17,7 +17,7 @@ struct Services;
 // Lookups see both, the loaded scene's objects first. Destruction is deferred to the end of the
 // frame, so a script may destroy something and still finish the step it is in.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -56,7 +56,7 @@ public:
     void notifyTreeAdded(SceneObject& object);
     void notifyTreeRemoving(SceneObject& object);
 
-private:
+  private:
     friend class SceneObject;
     std::unique_ptr<SceneObject> takeRoot(SceneObject& object);
     void putRoot(std::unique_ptr<SceneObject> object);

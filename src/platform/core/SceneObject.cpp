@@ -9,7 +9,9 @@ namespace cake {
 
 SceneObject::SceneObject(std::string name)
     : name_(std::move(name)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
-SceneObject::~SceneObject() { life_->object = nullptr; }
+SceneObject::~SceneObject() {
+    life_->object = nullptr;
+}
 
 void SceneObject::markDestroyed() {
     destroyed_ = true;
@@ -61,7 +63,8 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
 std::unique_ptr<SceneObject> SceneObject::detach() {
     if (!parent_) return nullptr;
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;

@@ -17,7 +17,7 @@ class Scene;
 // A named node of the scene graph. Local transform is the only stored transform: world values
 // are derived from the parent chain whenever they are asked for.
 class SceneObject {
-public:
+  public:
     explicit SceneObject(std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -93,7 +93,7 @@ public:
         for (size_t i = 0; i < children_.size(); ++i) children_[i]->forEachInTree(f);
     }
 
-private:
+  private:
     friend class Scene;
     void markDestroyed();
     void attachToScene(Scene* scene);

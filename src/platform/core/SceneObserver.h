@@ -8,7 +8,7 @@ class SceneObject;
 // The scene graph reports its changes here; the engine listens and runs the scripts' lifecycle
 // hooks, so the graph itself never needs to know about scripts or the frame loop.
 class SceneObserver {
-public:
+  public:
     virtual ~SceneObserver() = default;
     virtual void componentAdded(Component& component) = 0;
     virtual void componentRemoving(Component& component) = 0;

@@ -10,7 +10,7 @@ namespace cake {
 // object of each kind, made on first use and owned by the running game. A new game, or a test,
 // gets a new SharedState and so starts clean; nothing is ever reset by hand.
 class SharedState {
-public:
+  public:
     template <class T>
     T& get() {
         auto& slot = slots_[std::type_index(typeid(T))];
@@ -18,7 +18,7 @@ public:
         return *static_cast<T*>(slot.get());
     }
 
-private:
+  private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> slots_;
 };
 

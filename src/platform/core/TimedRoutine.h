@@ -14,7 +14,7 @@ namespace cake {
 // It does nothing until the routine scheduler starts it; from then on the scheduler owns it,
 // runs it synchronously up to its first wait, and resumes it between frames.
 class TimedRoutine {
-public:
+  public:
     enum class WaitKind { None, Seconds, Frame, Until };
 
     struct promise_type {
@@ -48,7 +48,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -85,10 +85,16 @@ struct WaitUntil {
 };
 
 // Game seconds: scaled by the clock's time scale, counted from the frame the routine waits in.
-inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
-inline WaitNextFrame nextFrame() { return WaitNextFrame{}; }
+inline WaitSeconds wait(double seconds) {
+    return WaitSeconds{seconds};
+}
+inline WaitNextFrame nextFrame() {
+    return WaitNextFrame{};
+}
 // Until the condition holds: asked once a frame in the timer stage, from the next frame on (a
 // wait always yields the frame it began in). A condition that throws ends the routine as a fault.
-inline WaitUntil waitUntil(std::function<bool()> condition) { return WaitUntil{std::move(condition)}; }
+inline WaitUntil waitUntil(std::function<bool()> condition) {
+    return WaitUntil{std::move(condition)};
+}
 
 }  // namespace cake

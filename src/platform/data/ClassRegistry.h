@@ -9,9 +9,10 @@
 
 namespace cake {
 
-// Every component and script class a scene file may name. Filled from one explicit list at start-up.
+// Every component and script class a scene file may name. Filled from one explicit list at
+// start-up.
 class ClassRegistry {
-public:
+  public:
     void add(const ClassInfo& info) { classes_[info.name] = &info; }
     const ClassInfo* find(std::string_view name) const {
         auto it = classes_.find(name);
@@ -23,7 +24,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
 };
 

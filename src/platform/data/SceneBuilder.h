@@ -32,7 +32,7 @@ struct BuiltScene {
 // Turns scene files into objects, components and scripts, checking everything on the way: an
 // unknown key, class, field, handler, image or object reference is a SceneFileError, never a crash.
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(const ClassRegistry& registry, const AssetPaths& assets)
         : registry_(registry), assets_(assets) {}
 
@@ -41,10 +41,11 @@ public:
 
     // A fresh copy of a template. "@Name" references inside it go to its own objects first, then
     // to whatever `lookup` finds in the live scene.
-    std::unique_ptr<SceneObject> buildCopy(const SceneTemplate& t,
-                                           const std::function<SceneObject*(const std::string&)>& lookup) const;
+    std::unique_ptr<SceneObject> buildCopy(
+        const SceneTemplate& t,
+        const std::function<SceneObject*(const std::string&)>& lookup) const;
 
-private:
+  private:
     const ClassRegistry& registry_;
     const AssetPaths& assets_;
 };

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/data/JsonReading.h"
-
 #include "platform/data/SceneFileError.h"
 #include "platform/services/AssetPaths.h"
 
@@ -26,17 +25,22 @@ SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
     for (size_t i = 0; i < list.size(); ++i) {
         std::string where = "/scenes/" + std::to_string(i);
         auto& s = list[i];
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string())
-            throw SceneFileError(file.string(), where, "each scene needs a \"name\" and a \"file\"");
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+            !s.contains("file") || !s["file"].is_string())
+            throw SceneFileError(file.string(), where,
+                                 "each scene needs a \"name\" and a \"file\"");
         Entry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
-        auto stem = e.file.size() > 5 && e.file.ends_with(".json") ? e.file.substr(0, e.file.size() - 5) : "";
+        auto stem = e.file.size() > 5 && e.file.ends_with(".json")
+                        ? e.file.substr(0, e.file.size() - 5)
+                        : "";
         if (!AssetPaths::isSafeName(stem) || stem.find('/') != std::string::npos)
-            throw SceneFileError(file.string(), where + "/file", "a scene file is a plain NAME.json");
+            throw SceneFileError(file.string(), where + "/file",
+                                 "a scene file is a plain NAME.json");
         entries.push_back(std::move(e));
     }
     // The game starts at the first scene: without one there is no game, and --check must say so.
-    if (entries.empty()) throw SceneFileError(file.string(), "/scenes", "the catalogue lists no scenes");
+    if (entries.empty())
+        throw SceneFileError(file.string(), "/scenes", "the catalogue lists no scenes");
     return SceneCatalogue(std::move(entries));
 }
 

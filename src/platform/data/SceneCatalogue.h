@@ -10,7 +10,7 @@ namespace cake {
 
 // The scenes of the game in build order, from assets/scenes/catalogue.json.
 class SceneCatalogue {
-public:
+  public:
     struct Entry {
         std::string name;
         std::string file;
@@ -24,7 +24,7 @@ public:
     std::optional<int> indexOf(std::string_view name) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -13,14 +13,16 @@
 
 namespace cake {
 
-Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry, SceneCatalogue catalogue)
+Engine::Engine(Clock& clock, Services& services, const ClassRegistry& registry,
+               SceneCatalogue catalogue)
     : clock_(clock),
       services_(services),
       registry_(registry),
       catalogue_(std::move(catalogue)),
       builder_(registry, services.assets),
       routines_(clock),
-      delayed_(clock, [this](Script& owner, const std::string& handler) { callOn(owner, handler, std::nullopt); }),
+      delayed_(clock, [this](Script& owner,
+                             const std::string& handler) { callOn(owner, handler, std::nullopt); }),
       frame_{input_, scene_, camera_, clock_, services.trace, *this} {
     scene_.setObserver(this);
     scene_.setServices(&services_);
@@ -71,13 +73,13 @@ void Engine::step(double realSeconds) {
     input_.beginFrame();                  // 1. events
     if (overlay_) overlay_->run(frame_);  // 2. touch routing
     touch_->run(frame_);
-    runStarts();                          // 3. starts
-    runUpdates();                         // 4. updates
-    routines_.step();                     // 5. timers
+    runStarts();       // 3. starts
+    runUpdates();      // 4. updates
+    routines_.step();  // 5. timers
     delayed_.step();
-    tweens_.step(clock_.deltaTime);       // 6. tweens
-    runTicks(clock_.deltaTime);           // 7. simulation
-    scene_.flushDestroyed();              // 8. end of frame
+    tweens_.step(clock_.deltaTime);  // 6. tweens
+    runTicks(clock_.deltaTime);      // 7. simulation
+    scene_.flushDestroyed();         // 8. end of frame
     compactLists();
     applyPendingLoad();
 }
@@ -93,7 +95,8 @@ void Engine::guarded(Script& script, std::string_view step, const std::function<
 }
 
 void Engine::reportFault(Script& s, const std::string& step, const std::string& message) {
-    std::string text = std::string(s.typeName()) + " on \"" + s.object().name() + "\", " + step + ": " + message;
+    std::string text =
+        std::string(s.typeName()) + " on \"" + s.object().name() + "\", " + step + ": " + message;
     if (reportedFaults_.insert(text).second) services_.log.error(text);
 }
 
@@ -151,19 +154,24 @@ void Engine::componentRemoving(Component& c) {
     if (!s) {
         c.onRemoved();
     } else {
-        if (s->awoken && s->enabled() && s->object().activeInHierarchy() && !s->object().destroyed())
+        if (s->awoken && s->enabled() && s->object().activeInHierarchy() &&
+            !s->object().destroyed())
             guarded(*s, "disabling step", [&] { s->onDisable(); });
         routines_.stopAll(*s);
         delayed_.cancelAll(*s);
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), s, static_cast<Script*>(nullptr));
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), s,
+                     static_cast<Script*>(nullptr));
         std::replace(scripts_.begin(), scripts_.end(), s, static_cast<Script*>(nullptr));
     }
-    if (c.ticks()) std::replace(ticking_.begin(), ticking_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.ticks())
+        std::replace(ticking_.begin(), ticking_.end(), &c, static_cast<Component*>(nullptr));
     listsDirty_ = true;
 }
 
 // A destroyed object's tweens go with it; an object merely losing a component keeps moving.
-void Engine::objectRemoving(SceneObject& object) { tweens_.forget(object); }
+void Engine::objectRemoving(SceneObject& object) {
+    tweens_.forget(object);
+}
 
 void Engine::scriptEnabledChanged(Script& s, bool enabled) {
     if (!s.object().activeInHierarchy() || s.removed()) return;
@@ -203,7 +211,8 @@ void Engine::runUpdates() {
     size_t count = scripts_.size();
     for (size_t i = 0; i < count; ++i) {
         Script* s = scripts_[i];
-        if (!s || !s->started || s->removed() || !s->enabled() || !s->object().activeInHierarchy()) continue;
+        if (!s || !s->started || s->removed() || !s->enabled() || !s->object().activeInHierarchy())
+            continue;
         guarded(*s, "per-frame step", [s] { s->update(); });
     }
 }
@@ -237,11 +246,14 @@ RoutineHandle Engine::startRoutine(Script& owner, std::string_view name) {
         return {};
     }
     RoutineHandle handle;
-    guarded(owner, name, [&] { handle = startRoutine(owner, r->second.make(owner, std::nullopt)); });
+    guarded(owner, name,
+            [&] { handle = startRoutine(owner, r->second.make(owner, std::nullopt)); });
     return handle;
 }
 
-void Engine::stopRoutines(Script& owner) { routines_.stopAll(owner); }
+void Engine::stopRoutines(Script& owner) {
+    routines_.stopAll(owner);
+}
 
 void Engine::invoke(Script& owner, std::string_view handler, double delaySeconds) {
     if (!owner.classInfo().responds(handler)) {
@@ -265,7 +277,8 @@ bool Engine::callOn(Script& s, std::string_view message, std::optional<int> arg)
     return false;
 }
 
-bool Engine::touchStep(SceneObject& object, TouchStep step, const std::function<bool()>& stillTouched) {
+bool Engine::touchStep(SceneObject& object, TouchStep step,
+                       const std::function<bool()>& stillTouched) {
     struct Hook {
         const char* name;
         void (Script::*run)();
@@ -287,11 +300,13 @@ bool Engine::sendMessage(SceneObject& target, std::string_view message, std::opt
     if (message.empty()) return false;
     std::vector<Script*> receivers;
     for (auto& c : target.components())
-        if (auto* s = dynamic_cast<Script*>(c.get()); s && !s->removed() && s->classInfo().responds(message))
+        if (auto* s = dynamic_cast<Script*>(c.get());
+            s && !s->removed() && s->classInfo().responds(message))
             receivers.push_back(s);
     for (auto* s : receivers) callOn(*s, message, arg);
     if (receivers.empty())
-        services_.log.error("no script on \"" + target.name() + "\" has a handler \"" + std::string(message) + "\"");
+        services_.log.error("no script on \"" + target.name() + "\" has a handler \"" +
+                            std::string(message) + "\"");
     return !receivers.empty();
 }
 
@@ -309,7 +324,8 @@ bool Engine::requestLoad(std::string_view sceneName) {
 
 bool Engine::requestLoad(int buildIndex) {
     if (!catalogue_.at(buildIndex)) {
-        services_.log.error("no scene with build index " + std::to_string(buildIndex) + "; nothing loaded");
+        services_.log.error("no scene with build index " + std::to_string(buildIndex) +
+                            "; nothing loaded");
         return false;
     }
     pendingLoad_ = buildIndex;
@@ -368,7 +384,8 @@ SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
     std::unique_ptr<SceneObject> copy;
     if (source) {
         try {
-            copy = builder_.buildCopy(*source, [this](const std::string& name) { return scene_.findAny(name); });
+            copy = builder_.buildCopy(
+                *source, [this](const std::string& name) { return scene_.findAny(name); });
         } catch (const SceneFileError& e) {
             services_.log.error(std::string("copy failed: ") + e.what());
         }
@@ -384,7 +401,8 @@ SceneObject& Engine::instantiate(SceneObject& original, Vec3 position) {
 namespace {
 
 // The copied tree, built without any component yet, and which object became which.
-std::unique_ptr<SceneObject> copyTree(const SceneObject& from, std::map<const SceneObject*, SceneObject*>& copies) {
+std::unique_ptr<SceneObject> copyTree(const SceneObject& from,
+                                      std::map<const SceneObject*, SceneObject*>& copies) {
     auto to = std::make_unique<SceneObject>(from.name());
     to->setActive(from.activeSelf());
     to->setLocalPosition(from.localPosition());
@@ -412,7 +430,8 @@ std::unique_ptr<SceneObject> Engine::copyLive(const SceneObject& original) {
             if (c->removed()) continue;
             const ClassInfo& info = c->classInfo();
             if (!info.clone) {
-                services_.log.error("\"" + from->name() + "\": a " + info.name + " cannot be copied; the copy has none");
+                services_.log.error("\"" + from->name() + "\": a " + info.name +
+                                    " cannot be copied; the copy has none");
                 continue;
             }
             auto fresh = info.clone(*c);

@@ -41,8 +41,9 @@ struct Services;
 //   8. end of frame  destructions, then a requested scene load
 //   9. render        the front end draws the scene (outside step())
 class Engine : public SceneObserver, public ScriptHost, public FrameActions {
-public:
-    Engine(Clock& clock, Services& services, const ClassRegistry& registry, SceneCatalogue catalogue);
+  public:
+    Engine(Clock& clock, Services& services, const ClassRegistry& registry,
+           SceneCatalogue catalogue);
     ~Engine() override;
 
     // Loads the first scene at once (build index 0 unless a name is given). False (with the
@@ -78,9 +79,11 @@ public:
     RoutineHandle startRoutine(Script& owner, std::string_view name) override;
     void stopRoutines(Script& owner) override;
     void invoke(Script& owner, std::string_view handler, double delaySeconds) override;
-    bool sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) override;
+    bool sendMessage(SceneObject& target, std::string_view message,
+                     std::optional<int> arg) override;
     bool callOn(Script& script, std::string_view message, std::optional<int> arg) override;
-    bool touchStep(SceneObject& object, TouchStep step, const std::function<bool()>& stillTouched) override;
+    bool touchStep(SceneObject& object, TouchStep step,
+                   const std::function<bool()>& stillTouched) override;
     bool requestLoad(std::string_view sceneName) override;
     bool requestLoad(int buildIndex) override;
     int sceneCount() const override { return catalogue_.size(); }
@@ -101,7 +104,7 @@ public:
     void objectRemoving(SceneObject& object) override;
     void activationChanged(SceneObject& object, bool active) override;
 
-private:
+  private:
     void activateScript(Script& s);
     void runStarts();
     void runUpdates();
@@ -128,12 +131,12 @@ private:
     std::unique_ptr<FrameStage> touch_;  // the engine's own touch routing
     FrameStage* overlay_ = nullptr;
 
-    std::vector<Script*> scripts_;           // creation order; nullptr where one was removed
-    std::vector<Component*> ticking_;        // components with per-frame simulation
+    std::vector<Script*> scripts_;     // creation order; nullptr where one was removed
+    std::vector<Component*> ticking_;  // components with per-frame simulation
     std::vector<Script*> pendingStarts_;
     std::optional<int> pendingLoad_;
     std::optional<std::string> failure_;
-    std::vector<SceneTemplate> templates_;   // the loaded scene's templates, for copies
+    std::vector<SceneTemplate> templates_;  // the loaded scene's templates, for copies
     std::set<std::string> reportedFaults_;
     bool listsDirty_ = false;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
-#include "platform/audio/SoundSource.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
@@ -69,7 +69,8 @@ int HeadlessRunner::run(const Options& options) {
         while (nextShot < shots.size() && clock.reached(shots[nextShot].t)) {
             const auto& shot = shots[nextShot++];
             if (!renderTo) {
-                engine_.services().log.error("screenshots need the renderer; none was made of " + shot.file);
+                engine_.services().log.error("screenshots need the renderer; none was made of " +
+                                             shot.file);
                 status = 3;
             } else if (!renderTo(shot.file)) {
                 status = 3;

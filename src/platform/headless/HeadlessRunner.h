@@ -15,7 +15,7 @@ class Engine;
 // The game with no window: fixed 60 steps per game second, input from a script, and a look at
 // any object at any moment through probes.
 class HeadlessRunner {
-public:
+  public:
     static constexpr double kStep = 1.0 / 60.0;
 
     struct Probe {
@@ -46,7 +46,7 @@ public:
     // A probe's report of one object (looked up among all objects, active or not).
     static void emitProbe(Engine& engine, const std::string& name);
 
-private:
+  private:
     Engine& engine_;
 };
 

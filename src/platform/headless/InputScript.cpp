@@ -32,21 +32,25 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
             if (!keys.count(k)) fail("unknown key \"" + excerpt(k) + "\"");
         Event e;
         e.line = number;
-        if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) || j["t"].get<double>() < 0)
+        if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) ||
+            j["t"].get<double>() < 0)
             fail("\"t\" must be a number of seconds, 0 or more");
         e.t = j["t"].get<double>();
         auto number2 = [&](const char* k) {
-            if (!j[k].is_number() || !std::isfinite(j[k].get<double>())) fail(std::string("\"") + k + "\" must be a number");
+            if (!j[k].is_number() || !std::isfinite(j[k].get<double>()))
+                fail(std::string("\"") + k + "\" must be a number");
             return j[k].get<float>();
         };
         if (j.contains("key")) {
             if (j["key"] != "back") fail("the only key is \"back\"");
             if (j.contains("phase")) fail("a key event has no \"phase\"");
             for (auto& [k, _] : j.items())
-                if (k != "t" && k != "key") fail("a key event has only \"t\" and \"key\", not \"" + k + "\"");
+                if (k != "t" && k != "key")
+                    fail("a key event has only \"t\" and \"key\", not \"" + k + "\"");
             e.isKey = true;
         } else {
-            if (!j.contains("phase") || !j["phase"].is_string()) fail("missing \"phase\" (down, move or up)");
+            if (!j.contains("phase") || !j["phase"].is_string())
+                fail("missing \"phase\" (down, move or up)");
             auto phase = j["phase"].get<std::string>();
             if (phase == "down")
                 e.phase = Input::Phase::Down;

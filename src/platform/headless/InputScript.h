@@ -17,7 +17,7 @@ namespace cake {
 //   {"t": 2.0, "key": "back"}
 // Blank lines and lines starting with # are skipped.
 class InputScript {
-public:
+  public:
     struct Event {
         double t = 0;
         bool isKey = false;
@@ -28,7 +28,7 @@ public:
     };
 
     class Error : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 
@@ -37,7 +37,7 @@ public:
 
     const std::vector<Event>& events() const { return events_; }
 
-private:
+  private:
     std::vector<Event> events_;
 };
 

@@ -34,7 +34,9 @@ int levelsUp(const SceneObject& inner, const SceneObject& outer) {
     return -1;
 }
 
-bool usable(const SceneObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
+bool usable(const SceneObject& o) {
+    return !o.destroyed() && o.activeInHierarchy();
+}
 
 }  // namespace
 
@@ -173,7 +175,8 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
         for (auto* b : buttons) {
             if (!touchAlive()) return;
             // Still pressed means still there: a removed button has left pressed_.
-            if (std::find(pressed_.begin(), pressed_.end(), b) == pressed_.end() || !b->enabled()) continue;
+            if (std::find(pressed_.begin(), pressed_.end(), b) == pressed_.end() || !b->enabled())
+                continue;
             std::optional<int> arg;
             if (b->itemNumber != 0) arg = b->itemNumber;
             frame.actions.sendMessage(b->targetObject(), b->actionUp(), arg);

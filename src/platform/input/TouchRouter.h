@@ -31,7 +31,7 @@ class ToolkitButton;
 // view (the nearest one around the touched object). What lies inside a scroll view's content but
 // outside its view cannot be hit.
 class TouchRouter : public FrameStage {
-public:
+  public:
     void run(FrameContext& frame) override;
     void componentRemoving(Component& component) override;
 
@@ -41,11 +41,12 @@ public:
     SceneObject* touched() const { return touched_.get(); }
     ScrollView* scrolling() const { return scroll_; }
 
-private:
+  private:
     void press(FrameContext& frame, Vec2 world);
     void hold(FrameContext& frame, Vec2 world);
     void release(FrameContext& frame, Vec2 world, bool cancelled);
-    // Runs one step on every live, enabled script of the touched object; false once the touch ended.
+    // Runs one step on every live, enabled script of the touched object; false once the touch
+    // ended.
     bool deliver(FrameContext& frame, TouchStep step);
     bool touchAlive();
     void endTouch();

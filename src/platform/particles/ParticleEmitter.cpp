@@ -42,11 +42,14 @@ const ClassInfo& ParticleEmitter::classInfo() {
                 if (e.image.empty()) ctx.fail("a ParticleEmitter needs an \"image\"");
                 if (e.rate < 0 || e.burst < 0 || e.maxParticles < 0)
                     ctx.fail("rate, burst and maxParticles cannot be negative");
-                if (e.rate > kMostParticles || e.burst > kMostParticles || e.maxParticles > kMostParticles)
-                    ctx.fail("rate, burst and maxParticles are at most " + std::to_string(kMostParticles));
+                if (e.rate > kMostParticles || e.burst > kMostParticles ||
+                    e.maxParticles > kMostParticles)
+                    ctx.fail("rate, burst and maxParticles are at most " +
+                             std::to_string(kMostParticles));
                 if (!(e.lifetime > 0)) ctx.fail("lifetime must be positive");
                 if (e.duration < 0) ctx.fail("duration cannot be negative");
-                if (e.speed.x > e.speed.y || e.spin.x > e.spin.y) ctx.fail("speed and spin are [min, max]");
+                if (e.speed.x > e.speed.y || e.spin.x > e.spin.y)
+                    ctx.fail("speed and spin are [min, max]");
                 if (e.sizeStart < 0 || e.sizeEnd < 0 || e.radius < 0)
                     ctx.fail("sizes and radius cannot be negative");
             })
@@ -55,13 +58,18 @@ const ClassInfo& ParticleEmitter::classInfo() {
 }
 
 namespace {
-Services* servicesOf(const Component& c) { return c.object().scene() ? c.object().scene()->services() : nullptr; }
+Services* servicesOf(const Component& c) {
+    return c.object().scene() ? c.object().scene()->services() : nullptr;
+}
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 void ParticleEmitter::trace(const char* action) {
-    if (auto* s = servicesOf(*this)) s->trace.emit("particles", {{"name", object().name()}, {"action", action}});
+    if (auto* s = servicesOf(*this))
+        s->trace.emit("particles", {{"name", object().name()}, {"action", action}});
 }
 
 void ParticleEmitter::play() {
@@ -107,7 +115,8 @@ void ParticleEmitter::age(float dt) {
 }
 
 void ParticleEmitter::emit(int count, Random& random) {
-    count = std::min(count, std::min(maxParticles, kMostParticles) - static_cast<int>(particles_.size()));
+    count = std::min(count,
+                     std::min(maxParticles, kMostParticles) - static_cast<int>(particles_.size()));
     if (count <= 0) return;
     Vec3 origin = object().position();
     float turn = object().rotation().z;

@@ -22,13 +22,13 @@ class Random;
 // not loop stops emitting by itself after `duration`. stop() ends the emission and leaves the
 // live particles to fade. Playing an emitter that is already emitting changes nothing.
 class ParticleEmitter : public Component {
-public:
+  public:
     using Particle = cake::Particle;
     static const ClassInfo& classInfo();
 
-    std::string image;       // picture of one particle
-    float rate = 10;         // particles per second while playing
-    int burst = 0;           // particles all at once when play starts (and each looping cycle)
+    std::string image;  // picture of one particle
+    float rate = 10;    // particles per second while playing
+    int burst = 0;      // particles all at once when play starts (and each looping cycle)
     bool loop = true;
     float duration = 1;      // seconds: a cycle when looping, the whole emission when not
     float lifetime = 1;      // seconds
@@ -41,7 +41,7 @@ public:
     float sizeEnd = 0.2f;
     Color colorStart{1, 1, 1, 1};
     Color colorEnd{1, 1, 1, 0};
-    Vec2 spin{0, 0};         // min, max degrees per second; a spinning particle starts at a random angle
+    Vec2 spin{0, 0};  // min, max degrees per second; a spinning particle starts at a random angle
     int sortingOrder = 0;
     int maxParticles = 200;  // never more alive at once
     // However a file or a script sets the fields: more than this would only eat the memory.
@@ -65,7 +65,7 @@ public:
     bool ticks() const override { return true; }
     void tick(float dt) override;
 
-private:
+  private:
     void emit(int count, Random& random);
     void age(float dt);
     void trace(const char* action);

@@ -24,6 +24,8 @@ bool BoxCollider2D::containsPoint(Vec2 world) const {
     return boxContains(object(), offset, size, world);
 }
 
-float BoxCollider2D::depth() const { return object().position().z; }
+float BoxCollider2D::depth() const {
+    return object().position().z;
+}
 
 }  // namespace cake

@@ -8,7 +8,7 @@ namespace cake {
 // A flat box on the object's plane that catches touches: `size` and `offset` are in the object's
 // own units, so the box grows and shrinks with the object.
 class BoxCollider2D : public Collider {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     Vec2 size{1, 1};

@@ -24,6 +24,8 @@ bool BoxCollider3D::containsPoint(Vec2 world) const {
     return boxContains(object(), {center.x, center.y}, {size.x, size.y}, world);
 }
 
-float BoxCollider3D::depth() const { return object().transformPoint(center).z; }
+float BoxCollider3D::depth() const {
+    return object().transformPoint(center).z;
+}
 
 }  // namespace cake

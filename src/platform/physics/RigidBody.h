@@ -14,7 +14,7 @@ enum class ForceMode {
 // Just enough of a body for a prop to fall away: gravity, pushes and air drag move the object's
 // world position. There are no collisions; the scenes only ever drop things off the stage.
 class RigidBody : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     float mass = 1;
@@ -30,7 +30,7 @@ public:
     bool ticks() const override { return true; }
     void tick(float dt) override;
 
-private:
+  private:
     float inverseMass() const { return mass > 0 ? 1 / mass : 1; }
 
     Vec3 velocity_;

@@ -13,11 +13,13 @@ void Camera::setScreenSize(int width, int height) {
 }
 
 Vec3 Camera::screenToWorld(Vec3 s) const {
-    return {(s.x - offsetX_) / scale_ - kStageHalfWidth, kStageHalfHeight - (s.y - offsetY_) / scale_, s.z};
+    return {(s.x - offsetX_) / scale_ - kStageHalfWidth,
+            kStageHalfHeight - (s.y - offsetY_) / scale_, s.z};
 }
 
 Vec2 Camera::worldToScreen(Vec3 w) const {
-    return {offsetX_ + (w.x + kStageHalfWidth) * scale_, offsetY_ + (kStageHalfHeight - w.y) * scale_};
+    return {offsetX_ + (w.x + kStageHalfWidth) * scale_,
+            offsetY_ + (kStageHalfHeight - w.y) * scale_};
 }
 
 }  // namespace cake

@@ -13,7 +13,7 @@ namespace cake {
 // shows the whole stage and fills the rest with a themed frame, so nothing outside the stage is
 // ever seen and nothing inside it is ever cut off.
 class Camera {
-public:
+  public:
     static constexpr float kStageHalfWidth = 6.6666667f;
     static constexpr float kStageHalfHeight = 3.75f;
 
@@ -29,11 +29,11 @@ public:
     Vec3 screenToWorld(Vec3 screen) const;  // z passes through
     Vec2 worldToScreen(Vec3 world) const;
     bool onStage(Vec2 world) const {
-        return world.x > -kStageHalfWidth && world.x < kStageHalfWidth && world.y > -kStageHalfHeight &&
-               world.y < kStageHalfHeight;
+        return world.x > -kStageHalfWidth && world.x < kStageHalfWidth &&
+               world.y > -kStageHalfHeight && world.y < kStageHalfHeight;
     }
 
-private:
+  private:
     int width_ = 1280, height_ = 720;
     float scale_ = 96;
     float offsetX_ = 0, offsetY_ = 0;

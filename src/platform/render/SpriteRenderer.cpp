@@ -9,19 +9,22 @@
 namespace cake {
 
 const ClassInfo& SpriteRenderer::classInfo() {
-    static const ClassInfo info = ClassTable<SpriteRenderer>("SpriteRenderer")
-                                      .image("image", &SpriteRenderer::image)
-                                      .field("sortingOrder", &SpriteRenderer::sortingOrder)
-                                      .field("color", &SpriteRenderer::color)
-                                      .field("flipX", &SpriteRenderer::flipX)
-                                      .field("flipY", &SpriteRenderer::flipY)
-                                      .enumeration("maskInteraction", &SpriteRenderer::maskInteraction,
-                                                   {"none", "visibleInsideMask", "visibleOutsideMask"})
-                                      .build();
+    static const ClassInfo info =
+        ClassTable<SpriteRenderer>("SpriteRenderer")
+            .image("image", &SpriteRenderer::image)
+            .field("sortingOrder", &SpriteRenderer::sortingOrder)
+            .field("color", &SpriteRenderer::color)
+            .field("flipX", &SpriteRenderer::flipX)
+            .field("flipY", &SpriteRenderer::flipY)
+            .enumeration("maskInteraction", &SpriteRenderer::maskInteraction,
+                         {"none", "visibleInsideMask", "visibleOutsideMask"})
+            .build();
     return info;
 }
 
-void UiImage::setFillAmount(float f) { fill_ = std::isnan(f) ? 0 : std::clamp(f, 0.0f, 1.0f); }
+void UiImage::setFillAmount(float f) {
+    fill_ = std::isnan(f) ? 0 : std::clamp(f, 0.0f, 1.0f);
+}
 
 const ClassInfo& UiImage::classInfo() {
     static const ClassInfo info =
@@ -38,20 +41,21 @@ const ClassInfo& UiImage::classInfo() {
 }
 
 const ClassInfo& TextMesh::classInfo() {
-    static const ClassInfo info = ClassTable<TextMesh>("TextMesh")
-                                      .field("text", &TextMesh::text)
-                                      .field("size", &TextMesh::size)
-                                      .field("color", &TextMesh::color)
-                                      .field("sortingOrder", &TextMesh::sortingOrder)
-                                      .field("bold", &TextMesh::bold)
-                                      .field("outline", &TextMesh::outline)
-                                      .validate([](const TextMesh& t, FieldContext& ctx) {
-                                          // A title or a count, never a book: text is drawn as one picture.
-                                          if (t.text.size() > TextMesh::kMostTextBytes)
-                                              ctx.fail("a text is at most " + std::to_string(TextMesh::kMostTextBytes) +
-                                                       " bytes long");
-                                      })
-                                      .build();
+    static const ClassInfo info =
+        ClassTable<TextMesh>("TextMesh")
+            .field("text", &TextMesh::text)
+            .field("size", &TextMesh::size)
+            .field("color", &TextMesh::color)
+            .field("sortingOrder", &TextMesh::sortingOrder)
+            .field("bold", &TextMesh::bold)
+            .field("outline", &TextMesh::outline)
+            .validate([](const TextMesh& t, FieldContext& ctx) {
+                // A title or a count, never a book: text is drawn as one picture.
+                if (t.text.size() > TextMesh::kMostTextBytes)
+                    ctx.fail("a text is at most " + std::to_string(TextMesh::kMostTextBytes) +
+                             " bytes long");
+            })
+            .build();
     return info;
 }
 

@@ -14,7 +14,7 @@ enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 // Draws one picture (an SVG of assets/art, by name) centred on its object.
 class SpriteRenderer : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string image;
@@ -28,7 +28,7 @@ public:
 // A user-interface picture; with a fill amount below 1 only that share of it is drawn, from the
 // left (a loading bar).
 class UiImage : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string image;
@@ -38,13 +38,13 @@ public:
     float fillAmount() const { return fill_; }
     void setFillAmount(float f);
 
-private:
+  private:
     float fill_ = 1;
 };
 
 // A line of text drawn with the game's font.
 class TextMesh : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     std::string text;

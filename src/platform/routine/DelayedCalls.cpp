@@ -25,7 +25,9 @@ void DelayedCalls::cancelEverything() {
 void DelayedCalls::step() {
     // Take out the due ones first: a handler may schedule more, or cancel others.
     std::vector<Call> due;
-    auto isDue = [&](const Call& c) { return clock_.frame >= c.notBeforeFrame && clock_.reached(c.dueAt); };
+    auto isDue = [&](const Call& c) {
+        return clock_.frame >= c.notBeforeFrame && clock_.reached(c.dueAt);
+    };
     for (auto& c : calls_)
         if (isDue(c)) due.push_back(c);
     if (due.empty()) return;

@@ -15,7 +15,7 @@ class Script;
 // DelayedCall: a handler of a script, named by a string, called after a delay of game time. It
 // keeps its schedule while its object is inactive, and ends with its script and the scene.
 class DelayedCalls {
-public:
+  public:
     using Caller = std::function<void(Script& owner, const std::string& handler)>;
 
     DelayedCalls(const Clock& clock, Caller caller) : clock_(clock), call_(std::move(caller)) {}
@@ -27,7 +27,7 @@ public:
     void step();
     size_t pending() const { return calls_.size(); }
 
-private:
+  private:
     struct Call {
         Script* owner;
         std::string handler;

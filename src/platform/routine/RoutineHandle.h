@@ -13,7 +13,7 @@ struct RoutineState {
 // A handle to one running routine: stop it, or ask whether it still runs. Copies share the
 // routine; a handle outliving its routine (or the scene) simply reports it finished.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
 
@@ -22,7 +22,7 @@ public:
     }
     bool running() const { return state_ && !state_->finished && !state_->stopRequested; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 

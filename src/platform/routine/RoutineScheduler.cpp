@@ -4,7 +4,9 @@
 
 namespace cake {
 
-RoutineScheduler::~RoutineScheduler() { stopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopEverything();
+}
 
 void RoutineScheduler::schedule(Entry& e) {
     auto& p = e.handle.promise();

@@ -17,7 +17,7 @@ class Script;
 // started, then resumes between frames when its wait is over. Routines belong to the script that
 // started them and end with it (and with the scene).
 class RoutineScheduler {
-public:
+  public:
     // Reports a routine that ended with an error (a missing prop); the engine logs it.
     using FaultHandler = std::function<void(Script& owner, std::exception_ptr error)>;
 
@@ -36,7 +36,7 @@ public:
     void step();
     size_t running() const;
 
-private:
+  private:
     struct Entry {
         Script* owner;
         TimedRoutine::Handle handle;

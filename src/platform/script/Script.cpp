@@ -16,9 +16,13 @@ void Script::setEnabled(bool enabled) {
     if (host_) host_->scriptEnabledChanged(*this, enabled);
 }
 
-Scene& Script::scene() const { return host_->scene(); }
+Scene& Script::scene() const {
+    return host_->scene();
+}
 
-SceneObject* Script::find(std::string_view name) const { return host_->scene().find(name); }
+SceneObject* Script::find(std::string_view name) const {
+    return host_->scene().find(name);
+}
 
 SceneObject& Script::require(std::string_view name) const {
     if (auto* o = find(name)) return *o;
@@ -30,9 +34,13 @@ SceneObject& Script::require(const ObjectRef& field, std::string_view fieldName)
     throw MissingObject("setting \"" + std::string(fieldName) + "\" is not set");
 }
 
-RoutineHandle Script::startRoutine(TimedRoutine routine) { return host_->startRoutine(*this, std::move(routine)); }
+RoutineHandle Script::startRoutine(TimedRoutine routine) {
+    return host_->startRoutine(*this, std::move(routine));
+}
 
-RoutineHandle Script::startRoutine(std::string_view name) { return host_->startRoutine(*this, name); }
+RoutineHandle Script::startRoutine(std::string_view name) {
+    return host_->startRoutine(*this, name);
+}
 
 WaitUntil Script::tweenEnds(SceneObject& object, TweenKind kind) const {
     return waitUntil([ref = ObjectRef(object), kind, &tweens = host_->tweens()] {
@@ -52,7 +60,9 @@ WaitUntil Script::animationEnds(SpriteAnimator& animator) const {
     });
 }
 
-void Script::stopAllRoutines() { host_->stopRoutines(*this); }
+void Script::stopAllRoutines() {
+    host_->stopRoutines(*this);
+}
 
 void Script::invoke(std::string_view handler, double delaySeconds) {
     host_->invoke(*this, handler, delaySeconds);
@@ -62,31 +72,71 @@ void Script::sendMessage(SceneObject& target, std::string_view message, std::opt
     host_->sendMessage(target, message, arg);
 }
 
-void Script::loadScene(std::string_view name) { host_->requestLoad(name); }
-void Script::loadScene(int buildIndex) { host_->requestLoad(buildIndex); }
-int Script::loadedBuildIndex() const { return host_->scene().buildIndex(); }
-void Script::keepAcrossLoads(SceneObject& object) { host_->scene().keepAcrossLoads(object); }
-void Script::destroy(SceneObject& object) { host_->scene().destroy(object); }
+void Script::loadScene(std::string_view name) {
+    host_->requestLoad(name);
+}
+void Script::loadScene(int buildIndex) {
+    host_->requestLoad(buildIndex);
+}
+int Script::loadedBuildIndex() const {
+    return host_->scene().buildIndex();
+}
+void Script::keepAcrossLoads(SceneObject& object) {
+    host_->scene().keepAcrossLoads(object);
+}
+void Script::destroy(SceneObject& object) {
+    host_->scene().destroy(object);
+}
 SceneObject& Script::instantiate(SceneObject& original, Vec3 position) {
     return host_->instantiate(original, position);
 }
 
-const Clock& Script::clock() const { return host_->clock(); }
-float Script::deltaTime() const { return host_->clock().deltaTime; }
-void Script::setTimeScale(float scale) { host_->mutableClock().timeScale = scale; }
+const Clock& Script::clock() const {
+    return host_->clock();
+}
+float Script::deltaTime() const {
+    return host_->clock().deltaTime;
+}
+void Script::setTimeScale(float scale) {
+    host_->mutableClock().timeScale = scale;
+}
 
-SharedState& Script::state() const { return host_->state(); }
-StoredSettings& Script::settings() const { return host_->services().settings; }
-Log& Script::log() const { return host_->services().log; }
-Links& Script::links() const { return host_->services().links; }
-Random& Script::random() const { return host_->services().random; }
-AudioOutput& Script::audio() const { return host_->services().audio; }
-const BuildSettings& Script::build() const { return host_->services().build; }
-void Script::quit() const { host_->services().quit.request(); }
-TweenSystem& Script::tweens() const { return host_->tweens(); }
-Input& Script::input() const { return host_->input(); }
-const Camera& Script::camera() const { return host_->camera(); }
-Vec3 Script::pointerWorld() const { return host_->input().pointerWorld(host_->camera()); }
+SharedState& Script::state() const {
+    return host_->state();
+}
+StoredSettings& Script::settings() const {
+    return host_->services().settings;
+}
+Log& Script::log() const {
+    return host_->services().log;
+}
+Links& Script::links() const {
+    return host_->services().links;
+}
+Random& Script::random() const {
+    return host_->services().random;
+}
+AudioOutput& Script::audio() const {
+    return host_->services().audio;
+}
+const BuildSettings& Script::build() const {
+    return host_->services().build;
+}
+void Script::quit() const {
+    host_->services().quit.request();
+}
+TweenSystem& Script::tweens() const {
+    return host_->tweens();
+}
+Input& Script::input() const {
+    return host_->input();
+}
+const Camera& Script::camera() const {
+    return host_->camera();
+}
+Vec3 Script::pointerWorld() const {
+    return host_->input().pointerWorld(host_->camera());
+}
 
 }  // namespace cake
 

@@ -34,14 +34,14 @@ struct BuildSettings;
 // A prop or setting a step needs is not there. The dispatcher that called the step catches it,
 // logs it once as a fault of the scene, and the rest of that step does not run.
 class MissingObject : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The base of every game script. The hooks are called by the engine; the protected helpers are
 // the one facade through which a script reaches the scene, time and the outside world.
 class Script : public Component {
-public:
+  public:
     // Creation step: once, when the object is first active in the scene.
     virtual void awake() {}
     // Enabling step: each time the object becomes active (and the script enabled).
@@ -71,7 +71,7 @@ public:
     bool started = false;
     bool startQueued = false;
 
-protected:
+  protected:
     Scene& scene() const;
     SceneObject* find(std::string_view name) const;
     // The active object of that name, or the handler stops here.
@@ -128,7 +128,7 @@ protected:
     // only if this script is still there.
     std::function<void()> whileAlive(std::function<void()> step) const;
 
-private:
+  private:
     ScriptHost* host_ = nullptr;
     std::shared_ptr<char> alive_ = std::make_shared<char>(1);  // gone with the script
 };

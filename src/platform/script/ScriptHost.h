@@ -6,8 +6,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/TimedRoutine.h"
-#include "platform/routine/RoutineHandle.h"
 #include "platform/core/Vec3.h"
+#include "platform/routine/RoutineHandle.h"
 
 namespace cake {
 
@@ -23,7 +23,7 @@ class SharedState;
 // What a script may ask of the engine. The engine implements it; scripts only ever see it
 // through the Script base class.
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual Scene& scene() = 0;
     virtual const Clock& clock() const = 0;
@@ -42,7 +42,8 @@ public:
     virtual void invoke(Script& owner, std::string_view handler, double delaySeconds) = 0;
     // Calls the handler (or starts the routine) of that name on every script of the object that
     // has one; false if none had it.
-    virtual bool sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg) = 0;
+    virtual bool sendMessage(SceneObject& target, std::string_view message,
+                             std::optional<int> arg) = 0;
     virtual bool callOn(Script& script, std::string_view message, std::optional<int> arg) = 0;
 
     virtual bool requestLoad(std::string_view sceneName) = 0;

@@ -44,8 +44,8 @@ class MixdownAudio : public AudioOutput {
 
   private:
     struct Voice {
-        const SoundSource* source = nullptr;  // null once its object is gone
-        float volume = 1;                     // the source's, as it was when it went
+        const SoundSource* source = nullptr;    // null once its object is gone
+        float volume = 1;                       // the source's, as it was when it went
         const std::int16_t* samples = nullptr;  // interleaved stereo
         size_t frames = 0;
         size_t at = 0;

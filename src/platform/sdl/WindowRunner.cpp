@@ -13,7 +13,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Quit.h"
 #include "platform/services/Services.h"
-#include "platform/services/Services.h"
 
 namespace cake {
 

@@ -9,7 +9,7 @@ namespace cake {
 // Finds the game's files: scenes, art and sounds. Sounds made at build time sit in the generated
 // folder; a recorded WAV or OGG of the same name in the assets folder wins over them.
 class AssetPaths {
-public:
+  public:
     AssetPaths(std::filesystem::path assets, std::filesystem::path generated)
         : assets_(std::move(assets)), generated_(std::move(generated)) {}
 
@@ -27,7 +27,7 @@ public:
     // or in the data folder of an installed game (share/cakeday beside bin/).
     static AssetPaths locate(const std::filesystem::path& executable);
 
-private:
+  private:
     std::filesystem::path assets_;
     std::filesystem::path generated_;
 };

@@ -13,9 +13,9 @@
 namespace cake {
 
 bool BuildSettings::isValidPackageId(const std::string& id) {
-    return !id.empty() && id.size() <= 255 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_';
-    });
+    return !id.empty() && id.size() <= 255 &&
+           std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
 }
 
 namespace {
@@ -25,7 +25,8 @@ bool isValidAccount(const std::string& id) {
         return std::isalnum(c) || c == '.' || c == '_' || c == '+' || c == '-';
     });
 }
-// An address a grown-up is sent to: http or https, a host, and nothing that could change what it means.
+// An address a grown-up is sent to: http or https, a host, and nothing that could change what it
+// means.
 bool isWebAddress(const std::string& url) {
     std::string_view rest = url;
     if (rest.starts_with("https://"))
@@ -47,19 +48,22 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
     buf << in.rdbuf();
     nlohmann::json doc;
     if (auto fault = parseJson(buf.str(), doc))
-        throw std::runtime_error(file.string() + ": " + lineAndColumn(buf.str(), fault->byte) + ": " + fault->message);
+        throw std::runtime_error(file.string() + ": " + lineAndColumn(buf.str(), fault->byte) +
+                                 ": " + fault->message);
     if (!doc.is_object()) throw std::runtime_error(file.string() + ": not a JSON object");
     BuildSettings s;
     auto text = [&](const char* key, std::string& out) {
         if (!doc.contains(key)) return;
-        if (!doc[key].is_string()) throw std::runtime_error(file.string() + ": /" + key + ": expected a string");
+        if (!doc[key].is_string())
+            throw std::runtime_error(file.string() + ": /" + key + ": expected a string");
         out = doc[key].get<std::string>();
     };
     for (auto& item : doc.items()) {
-        static const char* known[] = {"packageId", "storeWeb",  "developerId", "privacyPolicy",
+        static const char* known[] = {"packageId", "storeWeb",     "developerId", "privacyPolicy",
                                       "moreGames", "parentalGate", "note"};
         const std::string& key = item.key();
-        if (std::none_of(std::begin(known), std::end(known), [&key](const char* k) { return key == k; }))
+        if (std::none_of(std::begin(known), std::end(known),
+                         [&key](const char* k) { return key == k; }))
             throw std::runtime_error(file.string() + ": /" + excerpt(key) + ": unknown key");
     }
     text("packageId", s.packageId);
@@ -77,13 +81,17 @@ BuildSettings BuildSettings::load(const std::filesystem::path& file) {
                                  ": /packageId: only letters, digits, dots and underscores");
     while (!s.storeWeb.empty() && s.storeWeb.back() == '/') s.storeWeb.pop_back();
     if (s.storeWeb.find_first_of("?#") != std::string::npos || !isWebAddress(s.storeWeb))
-        throw std::runtime_error(file.string() + ": /storeWeb: a scheme and host, like https://store.example.org");
+        throw std::runtime_error(file.string() +
+                                 ": /storeWeb: a scheme and host, like https://store.example.org");
     if (!isWebAddress(s.privacyPolicy))
-        throw std::runtime_error(file.string() + ": /privacyPolicy: an http or https address with a host");
+        throw std::runtime_error(file.string() +
+                                 ": /privacyPolicy: an http or https address with a host");
     if (!isWebAddress(s.moreGames))
-        throw std::runtime_error(file.string() + ": /moreGames: an http or https address with a host");
+        throw std::runtime_error(file.string() +
+                                 ": /moreGames: an http or https address with a host");
     if (!isValidAccount(s.developerId))
-        throw std::runtime_error(file.string() + ": /developerId: only letters, digits and . _ + -");
+        throw std::runtime_error(file.string() +
+                                 ": /developerId: only letters, digits and . _ + -");
     return s;
 }
 

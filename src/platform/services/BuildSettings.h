@@ -16,8 +16,12 @@ struct BuildSettings {
     std::string moreGames = "https://example.org/cakeday/more-games";
     bool parentalGate = true;
 
-    std::string appDetailsAddress() const { return storeWeb + "/store/apps/details?id=" + packageId; }
-    std::string developerAddress() const { return storeWeb + "/store/apps/developer?id=" + developerId; }
+    std::string appDetailsAddress() const {
+        return storeWeb + "/store/apps/details?id=" + packageId;
+    }
+    std::string developerAddress() const {
+        return storeWeb + "/store/apps/developer?id=" + developerId;
+    }
 
     // Throws std::runtime_error naming the file and the key when something is wrong.
     static BuildSettings load(const std::filesystem::path& file);

@@ -11,14 +11,14 @@ class Trace;
 
 // Hands an address to the system (browser or store app). The front end supplies the real one.
 class LinkSystem {
-public:
+  public:
     virtual ~LinkSystem() = default;
     virtual void open(const std::string& url) = 0;
 };
 
 // For tests and the headless game: remembers what would have been opened.
 class RecordingLinkSystem : public LinkSystem {
-public:
+  public:
     void open(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
 };
@@ -26,14 +26,14 @@ public:
 // A gate that a grown-up must pass before an address leaves the game. It calls back with true
 // when passed and false when cancelled; it may answer at once or frames later.
 class LinkGate {
-public:
+  public:
     virtual ~LinkGate() = default;
     virtual void ask(const std::string& url, std::function<void(bool passed)> done) = 0;
 };
 
 // What the scripts call. Only http and https leave the game; an empty link does nothing.
 class Links {
-public:
+  public:
     Links(LinkSystem& system, Log& log, Trace* trace = nullptr)
         : system_(system), log_(log), trace_(trace) {}
 
@@ -42,7 +42,7 @@ public:
 
     static bool isWebAddress(const std::string& url);
 
-private:
+  private:
     void handOver(const std::string& url);
     LinkSystem& system_;
     Log& log_;

@@ -6,7 +6,8 @@ namespace cake {
 
 void Log::write(Level level, std::string_view text) {
     record(level, text);
-    if (trace_) trace_->emit("log", {{"level", level == Level::Info ? "info" : "error"}, {"text", text}});
+    if (trace_)
+        trace_->emit("log", {{"level", level == Level::Info ? "info" : "error"}, {"text", text}});
 }
 
 StreamLog::~StreamLog() {

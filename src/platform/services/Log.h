@@ -11,7 +11,7 @@ class Trace;
 
 // The developer log: diagnostics for us, never shown to the child.
 class Log {
-public:
+  public:
     enum class Level { Info, Error };
     struct Line {
         Level level;
@@ -23,41 +23,43 @@ public:
     void error(std::string_view text) { write(Level::Error, text); }
     void setTrace(Trace* trace) { trace_ = trace; }
 
-protected:
+  protected:
     virtual void record(Level level, std::string_view text) = 0;
 
-private:
+  private:
     void write(Level level, std::string_view text);
     Trace* trace_ = nullptr;
 };
 
 // Writes to a stream (standard error, or a file given on the command line).
 class StreamLog : public Log {
-public:
+  public:
     explicit StreamLog(std::FILE* out, bool ownsFile = false) : out_(out), owns_(ownsFile) {}
     ~StreamLog() override;
     StreamLog(const StreamLog&) = delete;
     StreamLog& operator=(const StreamLog&) = delete;
 
-protected:
+  protected:
     void record(Level level, std::string_view text) override;
 
-private:
+  private:
     std::FILE* out_;
     bool owns_;
 };
 
 // Keeps every line, for tests to read.
 class MemoryLog : public Log {
-public:
+  public:
     const std::vector<Line>& lines() const { return lines_; }
     std::vector<std::string> texts(Level level) const;
     void clear() { lines_.clear(); }
 
-protected:
-    void record(Level level, std::string_view text) override { lines_.push_back({level, std::string(text)}); }
+  protected:
+    void record(Level level, std::string_view text) override {
+        lines_.push_back({level, std::string(text)});
+    }
 
-private:
+  private:
     std::vector<Line> lines_;
 };
 

@@ -6,12 +6,12 @@ class Trace;
 
 // Asks the app to close after the current frame.
 class Quit {
-public:
+  public:
     explicit Quit(Trace* trace = nullptr) : trace_(trace) {}
     void request();
     bool requested() const { return requested_; }
 
-private:
+  private:
     Trace* trace_;
     bool requested_ = false;
 };

@@ -7,7 +7,7 @@ namespace cake {
 
 // The game's one source of chance. Seed it to make a run repeatable.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = std::random_device{}()) : engine_(seed) {}
     void seed(std::uint64_t s) { engine_.seed(s); }
     // Uniform in [min, max], both ends possible.
@@ -15,7 +15,7 @@ public:
     // Uniform integer in [min, max).
     int rangeInt(int min, int maxExclusive);
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -14,7 +14,7 @@ using SettingsMap = std::map<std::string, int, std::less<>>;
 
 // Where StoredSettings keep their values between runs.
 class SettingsStorage {
-public:
+  public:
     virtual ~SettingsStorage() = default;
     // The values kept so far; a missing or damaged store gives an empty map (and says why).
     virtual SettingsMap load(Log& log) = 0;
@@ -28,7 +28,7 @@ public:
 // stays as FILE.backup, which loading falls back to. Saves of two running games take turns. A file
 // that cannot be read as settings is moved aside, never overwritten.
 class FileSettingsStorage : public SettingsStorage {
-public:
+  public:
     explicit FileSettingsStorage(std::filesystem::path file) : file_(std::move(file)) {}
     SettingsMap load(Log& log) override;
     bool save(const SettingsMap& values, Log& log) override;
@@ -42,10 +42,11 @@ public:
 
     static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
-private:
+  private:
     void keepAside(Log& log, const std::string& why);
     bool backup() const;
-    std::optional<SettingsMap> read(const std::filesystem::path& file, Log& log, std::string& why) const;
+    std::optional<SettingsMap> read(const std::filesystem::path& file, Log& log,
+                                    std::string& why) const;
     void removeLeftovers();
     std::filesystem::path file_;
     bool writable_ = true;  // false when the old file could not be kept safe
@@ -55,7 +56,7 @@ private:
 
 // For tests: values live in memory, and can be handed to a later "run".
 class MemorySettingsStorage : public SettingsStorage {
-public:
+  public:
     SettingsMap load(Log&) override { return values; }
     bool save(const SettingsMap& v, Log&) override {
         values = v;

@@ -13,7 +13,7 @@ class Trace;
 // Integers by key that survive restarts. A key never written reads as 0. Every write is kept at
 // once: the game can be killed at any moment on a phone.
 class StoredSettings {
-public:
+  public:
     StoredSettings(SettingsStorage& storage, Log& log, Trace* trace = nullptr);
 
     int getInt(std::string_view key) const;
@@ -21,7 +21,7 @@ public:
     bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
     const SettingsMap& values() const { return values_; }
 
-private:
+  private:
     SettingsStorage& storage_;
     Log& log_;
     Trace* trace_;

@@ -12,7 +12,7 @@ namespace cake {
 // A record of what the game did, one JSON object per event, stamped with game time and frame.
 // The headless front end writes it to a file; tests listen to it directly.
 class Trace {
-public:
+  public:
     using Listener = std::function<void(const nlohmann::ordered_json&)>;
 
     void setClock(const Clock* clock) { clock_ = clock; }
@@ -22,7 +22,7 @@ public:
     // fields: the event's own fields, e.g. {{"name", "BtnSound"}, {"action", "play"}}.
     void emit(std::string_view event, nlohmann::json fields = nlohmann::json::object());
 
-private:
+  private:
     const Clock* clock_ = nullptr;
     std::vector<Listener> listeners_;
 };

@@ -6,8 +6,8 @@
 
 namespace cake {
 
-void checkMessageTarget(const SceneObject& target, const std::string& field, const std::string& message,
-                        FieldContext& ctx) {
+void checkMessageTarget(const SceneObject& target, const std::string& field,
+                        const std::string& message, FieldContext& ctx) {
     if (message.empty()) return;
     for (auto& c : target.components())
         if (c->classInfo().isScript && c->classInfo().responds(message)) return;

@@ -23,9 +23,11 @@ const ClassInfo& ScrollView::classInfo() {
                         c.setEnabled(fields::readBool(v, ctx));
                     })
             .validate([](const ScrollView& s, FieldContext& ctx) {
-                if (s.viewSize.x < 0 || s.viewSize.y < 0 || s.contentSize.x < 0 || s.contentSize.y < 0)
+                if (s.viewSize.x < 0 || s.viewSize.y < 0 || s.contentSize.x < 0 ||
+                    s.contentSize.y < 0)
                     ctx.fail("viewSize and contentSize cannot be negative");
-                if (s.deceleration < 0 || s.deceleration > 1) ctx.fail("deceleration is a share between 0 and 1");
+                if (s.deceleration < 0 || s.deceleration > 1)
+                    ctx.fail("deceleration is a share between 0 and 1");
             })
             .build();
     return info;
@@ -47,7 +49,8 @@ Vec2 ScrollView::maxScroll() const {
 
 Vec2 ScrollView::scrollBy(Vec2 wish) {
     Vec2 far = maxScroll();
-    Vec2 next{std::clamp(offset_.x + wish.x, far.x, 0.0f), std::clamp(offset_.y + wish.y, 0.0f, far.y)};
+    Vec2 next{std::clamp(offset_.x + wish.x, far.x, 0.0f),
+              std::clamp(offset_.y + wish.y, 0.0f, far.y)};
     Vec2 applied{next.x - offset_.x, next.y - offset_.y};
     offset_ = next;
     if (content && !content->destroyed() && (applied.x != 0 || applied.y != 0)) {
@@ -70,7 +73,8 @@ ScrollView::Rect ScrollView::viewRect() const {
 
 bool ScrollView::inView(Vec2 world) const {
     Rect r = viewRect();
-    return std::abs(world.x - r.centre.x) <= r.size.x / 2 && std::abs(world.y - r.centre.y) <= r.size.y / 2;
+    return std::abs(world.x - r.centre.x) <= r.size.x / 2 &&
+           std::abs(world.y - r.centre.y) <= r.size.y / 2;
 }
 
 void ScrollView::beginDrag(Vec2 world) {

@@ -19,7 +19,7 @@ class SceneObject;
 // inside its content, drags it. Nothing of the content outside the view can be touched, and the
 // renderer clips the content to viewRect().
 class ScrollView : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     ObjectRef content;
@@ -61,7 +61,7 @@ public:
     bool ticks() const override { return true; }
     void tick(float dt) override;
 
-private:
+  private:
     // Moves the content by a wish in the object's units; returns what was applied after clamping.
     Vec2 scrollBy(Vec2 wish);
     Vec2 objectScale() const;

@@ -15,11 +15,11 @@ class SceneObject;
 // the same button), both to the scripts of `target`. A disabled button ignores touches; its
 // collider still catches them, so it also shields whatever lies underneath.
 class ToolkitButton : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
-    ObjectRef target;  // unset: the button's own object
-    int itemNumber = 0;             // when not 0, ActionUp carries it as its integer argument
+    ObjectRef target;    // unset: the button's own object
+    int itemNumber = 0;  // when not 0, ActionUp carries it as its integer argument
 
     const std::string& actionDown() const { return actionDown_; }
     void setActionDown(std::string message) { actionDown_ = std::move(message); }
@@ -29,7 +29,7 @@ public:
 
     SceneObject& targetObject() const { return target ? *target : object(); }
 
-private:
+  private:
     std::string actionDown_;
     std::string actionUp_;
 };

@@ -14,7 +14,7 @@ class SceneObject;
 // the one hit), not to the release: small fingers often slide off before they lift. It sends
 // `onClick` to the scripts of `target` while it is both enabled and interactable.
 class UiButton : public Component {
-public:
+  public:
     static const ClassInfo& classInfo();
 
     ObjectRef target;  // unset: the button's own object
