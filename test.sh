@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite, then builds it again
-# (Debug) with AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite once more there.
+# The whole test run: the C++ layout check; everything built with warnings as errors and the
+# whole suite; the same again as a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the fuzz targets in a small clang build.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh
 jobs="$(nproc)"
+
+# The layout first: it takes a second and needs no build.
+scripts/check-format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON -DCAKEDAY_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
