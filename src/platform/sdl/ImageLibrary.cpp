@@ -183,15 +183,7 @@ void ImageLibrary::nextFrame() {
                 if (!pic.surface || aheadBytes_ + bytes > aheadRoom_) return;
                 TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
                 if (!texture) return;
-                SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-                SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-                Image& img = ahead_[warmingNames_[i]];
-                img.texture = std::move(texture);
-                img.width = pic.width;
-                img.height = pic.height;
-                img.worldWidth = pic.worldWidth;
-                img.worldHeight = pic.worldHeight;
-                img.opaque = pic.opaque;
+                install(ahead_[warmingNames_[i]], std::move(texture), pic);
                 aheadBytes_ += bytes;
             },
             false, 1);
@@ -269,17 +261,21 @@ void ImageLibrary::take(const std::string& name, const std::filesystem::path& fi
         log_.error("image file " + file.string() + ": no texture: " + SDL_GetError());
         return;
     }
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     Image& img = images_[name];
     if (img.texture) ++generation_;
+    install(img, std::move(texture), pic);
+    img.lastUsed = frame_;
+}
+
+void ImageLibrary::install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic) {
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     img.texture = std::move(texture);
     img.width = pic.width;
     img.height = pic.height;
     img.worldWidth = pic.worldWidth;
     img.worldHeight = pic.worldHeight;
     img.opaque = pic.opaque;
-    img.lastUsed = frame_;
 }
 
 }  // namespace cake

@@ -95,6 +95,8 @@ class ImageLibrary {
     static PictureRasteriser::Request request(const std::filesystem::path& file, float ppu,
                                               int maxSide, const Want& want);
     void load(const std::vector<std::string>& names);
+    // A picture now on the GPU, as the stage draws it.
+    static void install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic);
     void take(const std::string& name, const std::filesystem::path& file,
               PictureRasteriser::Picture& pic);
     void collectBackground(bool wait);
