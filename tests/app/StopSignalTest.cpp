@@ -10,21 +10,13 @@
 #include <sstream>
 #include <thread>
 
+#include "support/RunGame.h"
 #include "support/TestGame.h"
 
 using namespace cake::test;
 namespace fs = std::filesystem;
 
 extern char** environ;
-
-namespace {
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 // The system asks the game to stop (a session ends, a phone's system shuts it): it finishes the
 // frame in hand and everything a normal end writes, and keeps the settings it has.
@@ -46,19 +38,19 @@ TEST(StopSignal, SigtermEndsAHeadlessRunCleanlyWithItsFilesFinished) {
         ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
         // Wait until the game runs (its first scene is in the trace), then ask it to stop.
         for (int i = 0;
-             i < 500 && slurp(dir / "trace.jsonl").find("\"scene\"") == std::string::npos; ++i)
+             i < 500 && readFile(dir / "trace.jsonl").find("\"scene\"") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::kill(pid, signal);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_NE(slurp(dir / "log.txt").find("asked to stop"), std::string::npos)
-            << slurp(dir / "log.txt");
-        auto stats = nlohmann::json::parse(slurp(dir / "stats.json"));
+        EXPECT_NE(readFile(dir / "log.txt").find("asked to stop"), std::string::npos)
+            << readFile(dir / "log.txt");
+        auto stats = nlohmann::json::parse(readFile(dir / "stats.json"));
         EXPECT_GT(stats["frames"].get<long>(), 0);
         // The sound file's header counts the samples that were written: a finished file.
-        std::string wav = slurp(dir / "sound.wav");
+        std::string wav = readFile(dir / "sound.wav");
         ASSERT_GT(wav.size(), 44u);
         std::uint32_t riff = 0;
         std::memcpy(&riff, wav.data() + 4, 4);

@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStorage.h"
 #include "platform/services/StoredSettings.h"
+#include "support/RunGame.h"
 #include "support/TestGame.h"
 
 using namespace cake;
@@ -16,13 +17,6 @@ using namespace cake::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<fs::path> asideFiles(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -71,10 +65,10 @@ TEST_P(DamagedSettings, GiveDefaultsOneErrorAndAreKeptAside) {
     EXPECT_EQ(log.texts(Log::Level::Error).size(), 1u) << GetParam().what;
     auto aside = asideFiles(dir.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readAll(aside[0]), GetParam().content);  // nothing lost
-    s.setInt("sounds", 1);                             // and the game goes on keeping settings
-    EXPECT_NE(readAll(file).find("\"sounds\": 1"), std::string::npos);
-    EXPECT_EQ(readAll(aside[0]), GetParam().content);
+    EXPECT_EQ(readFile(aside[0]), GetParam().content);  // nothing lost
+    s.setInt("sounds", 1);                              // and the game goes on keeping settings
+    EXPECT_NE(readFile(file).find("\"sounds\": 1"), std::string::npos);
+    EXPECT_EQ(readFile(aside[0]), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +126,7 @@ TEST(StoredSettings, NumbersThatDoNotFitAreRefusedKeyByKey) {
     EXPECT_NE(errors[0].find("\"big\""), std::string::npos) << errors[0];
     EXPECT_TRUE(asideFiles(dir.path()).empty());  // the rest of the file is good
     s.setInt("sounds", 0);
-    EXPECT_EQ(readAll(file).find("18446744073709551615"), std::string::npos);
+    EXPECT_EQ(readFile(file).find("18446744073709551615"), std::string::npos);
 }
 
 TEST(StoredSettings, SavingNeverWritesThroughALinkPlantedBesideTheFile) {
@@ -150,7 +144,7 @@ TEST(StoredSettings, SavingNeverWritesThroughALinkPlantedBesideTheFile) {
         StoredSettings s(storage, log);
         s.setInt("sounds", round);
     }
-    EXPECT_EQ(readAll(outside), "keep me");
+    EXPECT_EQ(readFile(outside), "keep me");
     FileSettingsStorage storage(file);
     EXPECT_EQ(storage.load(log).at("sounds"), 2);
 }

@@ -9,17 +9,13 @@
 #include "platform/sdl/PictureRasteriser.h"
 #include "platform/services/Log.h"
 #include "sdl/SdlTestSupport.h"
+#include "support/RunGame.h"
 
 using namespace cake;
 using namespace cake::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeAll(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -118,7 +114,7 @@ TEST(PictureCache, ADamagedEntryIsRemadeNeverShown) {
         drawThrough(file, 96, cache);
         auto entries = entriesIn(dir / "pictures");
         ASSERT_EQ(entries.size(), 1u);
-        writeAll(entries[0], d.apply(readAll(entries[0])));
+        writeAll(entries[0], d.apply(readFile(entries[0])));
         auto pic = drawThrough(file, 96, cache);
         ASSERT_TRUE(pic.surface) << pic.error;
         ASSERT_EQ(pic.width, fresh.width);

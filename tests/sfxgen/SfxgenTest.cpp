@@ -20,6 +20,7 @@
 #include "sfxgen/RecipeParser.h"
 #include "sfxgen/Synth.h"
 #include "sfxgen/WavWriter.h"
+#include "support/RunGame.h"
 
 namespace sfxgen {
 namespace {
@@ -648,13 +649,6 @@ std::filesystem::path soundFolder() {
 #endif
 }
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A steady loop (a machine running) has the same level everywhere, seam included; music
 // may breathe before its downbeat, so only its waveform has to join.
 enum class Kind { OneShot, SteadyLoop, MusicLoop };
@@ -702,7 +696,7 @@ class ShippedSoundTest : public ::testing::TestWithParam<ShippedSound> {};
 TEST_P(ShippedSoundTest, RendersAudiblyCleanlyAndAtItsLength) {
     const ShippedSound& sound = GetParam();
     const std::filesystem::path path = soundFolder() / (std::string(sound.name) + ".sfx");
-    const Recipe recipe = RecipeParser(path.filename().string()).parse(readText(path));
+    const Recipe recipe = RecipeParser(path.filename().string()).parse(cake::test::readFile(path));
     const std::vector<float> samples = Synth::render(recipe);
 
     const double seconds = static_cast<double>(samples.size()) / kSampleRate;

@@ -14,14 +14,12 @@ extern char** environ;
 
 namespace cake::test {
 
-namespace {
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-}  // namespace
 
 GameRun runGame(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env) {
@@ -59,8 +57,8 @@ GameRun runGame(const std::vector<std::string>& args,
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(outFile);
-    run.err = slurp(errFile);
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
     return run;
 }
 

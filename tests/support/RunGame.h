@@ -20,4 +20,7 @@ GameRun runGame(const std::vector<std::string>& args,
 
 std::vector<nlohmann::json> readTrace(const std::filesystem::path& file);
 
+// The whole file as it is on disk (empty when it cannot be read).
+std::string readFile(const std::filesystem::path& file);
+
 }  // namespace cake::test
