@@ -260,8 +260,8 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (keep_ == Keep::Canvas) readyCanvas(width, height);
-    bool onCanvas = keep_ == Keep::Canvas && canvas_;
 
+    std::swap(last_, record_);
     record_.clear();
     FrameRecord::Setting& setting = record_.setting();
     setting.width = width;
@@ -283,6 +283,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         damage_.addAll();
     else
         FrameRecord::compare(last_, record_, damage_);
+    repaintAll_ = false;
     // The software renderer cuts a stretched picture by stretching a part of it afresh, which may
     // move its samples: such a picture is painted whole or not at all.
     std::vector<SDL_Rect> whole;
@@ -290,7 +291,19 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         for (const DrawOp& op : record_.ops())
             if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
     repainted_ = damage_.rects(whole);
+    paintFrame();
+}
 
+void StageRenderer::repaintLast() {
+    if (!camera_) return;
+    damage_.reset(stage_);
+    damage_.addAll();
+    repainted_ = damage_.rects({});
+    paintFrame();
+}
+
+void StageRenderer::paintFrame() {
+    bool onCanvas = keep_ == Keep::Canvas && canvas_;
     if (onCanvas) SDL_SetRenderTarget(renderer_, canvas_.get());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (damage_.all()) {
@@ -316,8 +329,6 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         }
         SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
     }
-    std::swap(last_, record_);
-    repaintAll_ = false;
 }
 
 void StageRenderer::record() {

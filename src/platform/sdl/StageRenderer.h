@@ -71,6 +71,9 @@ class StageRenderer {
     void dropTextures();
     // The next frame is painted whole (the output may have lost what it held).
     void repaintAll() { repaintAll_ = true; }
+    // Paints the frame last drawn again, whole, from what was written down of it: what painting
+    // only its damaged part must have come to.
+    void repaintLast();
 
     // The stage's pixels on screen: whole pixels only, the frame takes any pixel the stage only
     // partly covers.
@@ -119,7 +122,8 @@ class StageRenderer {
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
     void recordMasks();
-    // Painting it, within one damaged rectangle.
+    // Painting it: the damaged rectangles, then the kept stage onto the screen.
+    void paintFrame();
     void paint(const SDL_Rect& r);
     void paintOps(const FrameRecord::Entry& e, const SDL_Rect& within);
     void paintGroup(const FrameRecord::Group& g, const SDL_Rect& r);
