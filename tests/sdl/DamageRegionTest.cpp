@@ -16,6 +16,7 @@ struct Case {
     std::vector<SDL_Rect> damaged;
     std::vector<SDL_Rect> whole;
     bool all;  // expected: the whole area as one rectangle
+    size_t most = 64;
 };
 
 }  // namespace
@@ -34,13 +35,25 @@ TEST(DamageRegion, HandsOutFewDisjointRectanglesThatHoldEveryDamagedPixel) {
         {"a stretched picture beside", {{20, 30, 40, 40}}, {{500, 300, 100, 100}}, false},
         {"reaching past the area", {{-50, -50, 100, 100}, {990, 600, 100, 100}}, {}, false},
         {"most of it", {{10, 20, 900, 500}}, {}, true},
+        {"sparks everywhere, few passes",
+         {{30, 30, 5, 5},
+          {400, 40, 5, 5},
+          {800, 50, 5, 5},
+          {60, 500, 5, 5},
+          {500, 550, 5, 5},
+          {900, 580, 5, 5},
+          {450, 300, 5, 5}},
+         {{395, 35, 20, 20}},
+         false,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DamageRegion d;
         d.reset(area);
         for (const SDL_Rect& r : c.damaged) d.add(r);
-        std::vector<SDL_Rect> out = d.rects(c.whole);
+        std::vector<SDL_Rect> out = d.rects(c.whole, c.most);
+        EXPECT_LE(out.size(), c.most);
         EXPECT_EQ(d.empty(), c.damaged.empty());
         if (c.all) {
             ASSERT_EQ(out.size(), 1u);

@@ -66,7 +66,7 @@ void DamageRegion::add(const SDL_Rect& r) {
     any_ = true;
 }
 
-std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole) const {
+std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole, size_t most) const {
     if (all_) return {area_};
     std::vector<SDL_Rect> out;
     if (!any_) return out;
@@ -99,6 +99,26 @@ std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole) co
         open = std::move(still);
     }
     if (!settle(out, whole)) return {area_};
+    // Too many: the two whose joining adds the fewest pixels become one, until few enough.
+    while (out.size() > std::max<size_t>(most, 1)) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                SDL_Rect u;
+                SDL_UnionRect(&out[i], &out[j], &u);
+                long added = static_cast<long>(u.w) * u.h - static_cast<long>(out[i].w) * out[i].h -
+                             static_cast<long>(out[j].w) * out[j].h;
+                if (best < 0 || added < best) {
+                    best = added;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        SDL_UnionRect(&out[bi], &out[bj], &out[bi]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
+        if (!settle(out, whole)) return {area_};
+    }
     long covered = 0;
     for (SDL_Rect& r : out) {
         SDL_IntersectRect(&r, &area_, &r);

@@ -22,10 +22,11 @@ class DamageRegion {
     bool empty() const { return !all_ && !any_; }
     const SDL_Rect& area() const { return area_; }
 
-    // Rectangles, none overlapping another, that together hold every damaged pixel (and a few
-    // more). Each of `whole` lies either wholly inside one of them or outside them all: a draw
-    // that must not be cut anywhere but where it was cut before gives its rectangle here.
-    std::vector<SDL_Rect> rects(const std::vector<SDL_Rect>& whole) const;
+    // At most `most` rectangles, none overlapping another, that together hold every damaged
+    // pixel (and a few more). Each of `whole` lies either wholly inside one of them or outside
+    // them all: a draw that must not be cut anywhere but where it was cut before gives its
+    // rectangle here.
+    std::vector<SDL_Rect> rects(const std::vector<SDL_Rect>& whole, size_t most = 64) const;
 
   private:
     SDL_Rect area_{0, 0, 0, 0};

@@ -290,7 +290,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     if (software_ && !damage_.all())
         for (const DrawOp& op : record_.ops())
             if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
-    repainted_ = damage_.rects(whole);
+    // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
+    // costs calls more than pixels, so fewer and larger ones; the software renderer pays for
+    // pixels.
+    repainted_ = damage_.rects(whole, software_ ? 64 : 8);
     paintFrame();
 }
 
