@@ -17,6 +17,7 @@ struct Case {
     std::vector<SDL_Rect> whole;
     bool all;  // expected: the whole area as one rectangle
     size_t most = 64;
+    std::vector<SDL_Rect> joined = {};
 };
 
 }  // namespace
@@ -46,13 +47,19 @@ TEST(DamageRegion, HandsOutFewDisjointRectanglesThatHoldEveryDamagedPixel) {
          {{395, 35, 20, 20}},
          false,
          3},
+        {"two sparks over one bitten cake",
+         {{100, 100, 20, 20}, {300, 200, 20, 20}, {800, 500, 20, 20}},
+         {},
+         false,
+         64,
+         {{90, 90, 300, 200}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DamageRegion d;
         d.reset(area);
         for (const SDL_Rect& r : c.damaged) d.add(r);
-        std::vector<SDL_Rect> out = d.rects(c.whole, c.most);
+        std::vector<SDL_Rect> out = d.rects(c.whole, c.joined, c.most);
         EXPECT_LE(out.size(), c.most);
         EXPECT_EQ(d.empty(), c.damaged.empty());
         if (c.all) {
@@ -87,6 +94,11 @@ TEST(DamageRegion, HandsOutFewDisjointRectanglesThatHoldEveryDamagedPixel) {
                 holding += inside(o, w);
             }
             EXPECT_TRUE(touching == 0 || (touching == 1 && holding == 1));
+        }
+        for (const SDL_Rect& j : c.joined) {
+            int touching = 0;
+            for (const SDL_Rect& o : out) touching += SDL_HasIntersection(&o, &j);
+            EXPECT_LE(touching, 1);
         }
     }
 }

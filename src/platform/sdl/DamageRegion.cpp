@@ -10,10 +10,12 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-// Rectangles that overlap each other, or share a draw that may not be cut, become one; until
-// nothing changes. False when it does not settle (it always should: every step joins two).
-bool settle(std::vector<SDL_Rect>& rects, const std::vector<SDL_Rect>& whole) {
-    for (size_t rounds = 0; rounds <= rects.size() + whole.size() + 1; ++rounds) {
+// Rectangles that overlap each other, share a draw that may not be cut, or touch one area to be
+// joined become one; until nothing changes. False when it does not settle (it always should:
+// every step joins two).
+bool settle(std::vector<SDL_Rect>& rects, const std::vector<SDL_Rect>& whole,
+            const std::vector<SDL_Rect>& joined) {
+    for (size_t rounds = 0; rounds <= rects.size() + whole.size() + joined.size() + 1; ++rounds) {
         bool changed = false;
         for (size_t i = 0; i < rects.size() && !changed; ++i)
             for (size_t j = i + 1; j < rects.size(); ++j)
@@ -32,13 +34,32 @@ bool settle(std::vector<SDL_Rect>& rects, const std::vector<SDL_Rect>& whole) {
                     if (count++ == 0) first = i;
                 }
             if (count == 0 || (count == 1 && contains(rects[first], w))) continue;
-            SDL_Rect joined = w;
+            SDL_Rect grown = w;
             for (size_t i = rects.size(); i-- > 0;)
                 if (SDL_HasIntersection(&rects[i], &w)) {
-                    SDL_UnionRect(&joined, &rects[i], &joined);
+                    SDL_UnionRect(&grown, &rects[i], &grown);
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
                 }
-            rects.push_back(joined);
+            rects.push_back(grown);
+            changed = true;
+            break;
+        }
+        if (changed) continue;
+        for (const SDL_Rect& j : joined) {
+            SDL_Rect together{0, 0, 0, 0};
+            size_t count = 0;
+            for (size_t i = rects.size(); i-- > 0;)
+                if (SDL_HasIntersection(&rects[i], &j)) {
+                    if (count++ == 0)
+                        together = rects[i];
+                    else
+                        SDL_UnionRect(&together, &rects[i], &together);
+                }
+            if (count < 2) continue;
+            for (size_t i = rects.size(); i-- > 0;)
+                if (SDL_HasIntersection(&rects[i], &j))
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+            rects.push_back(together);
             changed = true;
             break;
         }
@@ -66,7 +87,8 @@ void DamageRegion::add(const SDL_Rect& r) {
     any_ = true;
 }
 
-std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole, size_t most) const {
+std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole,
+                                          const std::vector<SDL_Rect>& joined, size_t most) const {
     if (all_) return {area_};
     std::vector<SDL_Rect> out;
     if (!any_) return out;
@@ -98,7 +120,7 @@ std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole, si
         }
         open = std::move(still);
     }
-    if (!settle(out, whole)) return {area_};
+    if (!settle(out, whole, joined)) return {area_};
     // Too many: the two whose joining adds the fewest pixels become one, until few enough.
     while (out.size() > std::max<size_t>(most, 1)) {
         size_t bi = 0, bj = 1;
@@ -117,7 +139,7 @@ std::vector<SDL_Rect> DamageRegion::rects(const std::vector<SDL_Rect>& whole, si
             }
         SDL_UnionRect(&out[bi], &out[bj], &out[bi]);
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
-        if (!settle(out, whole)) return {area_};
+        if (!settle(out, whole, joined)) return {area_};
     }
     long covered = 0;
     for (SDL_Rect& r : out) {

@@ -25,8 +25,10 @@ class DamageRegion {
     // At most `most` rectangles, none overlapping another, that together hold every damaged
     // pixel (and a few more). Each of `whole` lies either wholly inside one of them or outside
     // them all: a draw that must not be cut anywhere but where it was cut before gives its
-    // rectangle here.
-    std::vector<SDL_Rect> rects(const std::vector<SDL_Rect>& whole, size_t most = 64) const;
+    // rectangle here. Of each of `joined`, what is damaged lies in one of them: work done once
+    // for all of it per rectangle (a group composed through layers) gives its area here.
+    std::vector<SDL_Rect> rects(const std::vector<SDL_Rect>& whole,
+                                const std::vector<SDL_Rect>& joined = {}, size_t most = 64) const;
 
   private:
     SDL_Rect area_{0, 0, 0, 0};

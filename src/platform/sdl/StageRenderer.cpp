@@ -291,9 +291,14 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         for (const DrawOp& op : record_.ops())
             if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
     // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
-    // costs calls more than pixels, so fewer and larger ones; the software renderer pays for
-    // pixels.
-    repainted_ = damage_.rects(whole, software_ ? 64 : 8);
+    // costs calls more than pixels, so fewer and larger ones, and a group cut by masks, which
+    // goes through layers of its own there in every pass, is composed in one; the software
+    // renderer pays for pixels.
+    std::vector<SDL_Rect> joined;
+    if (!software_ && !damage_.all())
+        for (const FrameRecord::Group& g : record_.groups())
+            if (g.cut) joined.push_back(g.area);
+    repainted_ = damage_.rects(whole, joined, software_ ? 64 : 8);
     paintFrame();
 }
 
