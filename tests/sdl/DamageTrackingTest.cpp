@@ -7,6 +7,7 @@
 #include "game/GameGuides.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteMask.h"
 #include "platform/robot/Autoplay.h"
 #include "platform/sdl/OffscreenCanvas.h"
 #include "sdl/SdlTestSupport.h"
@@ -236,6 +237,30 @@ const Play kPlays[] = {
          t.steps(60);
          t.tapObject("P_Resume_X");
          t.steps(60);
+     }},
+    {"StretchedBitesWithAStarCrossing",
+     [](DamageTracking& t) {
+         ASSERT_TRUE(t.game->begin("MainMenu"));
+         t.steps(30);
+         Scene& scene = t.game->scene();
+         SceneObject& panel = addSprite(scene, "Panel", "menu/panel_rate", {0, 0, 0}, 500);
+         panel.get<SpriteRenderer>()->maskInteraction = MaskInteraction::VisibleOutsideMask;
+         for (int b = 0; b < 10; ++b) {
+             auto m = std::make_unique<SceneObject>("Bite" + std::to_string(b));
+             m->setLocalPosition({-2.6f + 0.55f * b, 1.6f - 0.3f * (b % 3), 0});
+             m->setLocalScale({4.3f, 3.7f, 1});
+             m->add<SpriteMask>().image = "common/particle_dot";
+             scene.addRoot(std::move(m));
+         }
+         SceneObject& star = addSprite(scene, "Star", "common/particle_star", {-4, 2, 0}, 600);
+         star.setLocalScale({1.7f, 1.7f, 1});
+         // Across the bites and back, a little turned: damage that cuts through them anywhere.
+         for (int i = 0; i < 240 && !t.HasFailure(); ++i) {
+             float k = static_cast<float>(i % 120) / 120;
+             star.setLocalPosition({-4 + 8 * k, 2.1f - 1.2f * k, 0});
+             star.setLocalRotation({0, 0, 3.0f * static_cast<float>(i)});
+             t.step();
+         }
      }},
 };
 
