@@ -69,8 +69,7 @@ void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const S
         if (outside) paintGroup(group);
         return;
     }
-    SDL_Rect wholeCut = cut;
-    bool cutHere = SDL_IntersectRect(&wholeCut, &within, &cut);
+    bool cutHere = SDL_IntersectRect(&cut, &within, &cut);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!targets_ || !ensureLayers(w, h)) {
@@ -86,7 +85,7 @@ void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const S
     if (custom_) {
         if (outside || cutHere) composeOnCard(mode, outside ? group : cut, paintGroup, paintMasks);
     } else if (cutHere) {
-        composeByBlits(mode, cut, group, wholeCut, paintGroup, paintMasks);
+        composeByBlits(mode, cut, group, paintGroup, paintMasks);
     } else if (outside) {
         paintGroup(group);
     }
@@ -118,7 +117,7 @@ bool MaskLayer::save(SDL_Texture* into, const SDL_Rect& r) {
 }
 
 void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SDL_Rect& group,
-                               const SDL_Rect& wholeCut, const PaintGroup& paintGroup,
+                               const PaintGroup& paintGroup,
                                const std::function<void()>& paintMasks) {
     // Outside masks the screen before the group shows through the masks; inside them, the screen
     // after it does, over the screen before.
@@ -140,9 +139,6 @@ void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SD
         through = after_.get();
     }
     beginLayer(coverage_.get(), r);
-    // The masks are cut where the whole group's cut ends, wherever `r` lies in it: a stretched
-    // mask cut anywhere else would be sampled afresh (only `r` of the layer is used).
-    SDL_RenderSetClipRect(renderer_, &wholeCut);
     paintMasks();
     SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetTextureBlendMode(through, SDL_BLENDMODE_ADD);

@@ -49,8 +49,7 @@ class MaskLayer {
     void composeOnCard(MaskInteraction mode, const SDL_Rect& r, const PaintGroup& paintGroup,
                        const std::function<void()>& paintMasks);
     void composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SDL_Rect& group,
-                        const SDL_Rect& wholeCut, const PaintGroup& paintGroup,
-                        const std::function<void()>& paintMasks);
+                        const PaintGroup& paintGroup, const std::function<void()>& paintMasks);
     void beginLayer(SDL_Texture* layer, const SDL_Rect& r);
     bool save(SDL_Texture* into, const SDL_Rect& r);
 

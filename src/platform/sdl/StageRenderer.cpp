@@ -285,15 +285,11 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         FrameRecord::compare(last_, record_, damage_);
     repaintAll_ = false;
     // The software renderer cuts a stretched picture by stretching a part of it afresh, which may
-    // move its samples: such a picture is painted whole or not at all. (Masks are always cut
-    // where their group's cut ends.)
+    // move its samples: such a picture is painted whole or not at all.
     std::vector<SDL_Rect> whole;
     if (software_ && !damage_.all())
-        for (const FrameRecord::Entry& e : record_.entries())
-            for (std::uint32_t k = e.first; k < e.end; ++k) {
-                const DrawOp& op = record_.ops()[k];
-                if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
-            }
+        for (const DrawOp& op : record_.ops())
+            if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
     // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
     // costs calls more than pixels, so fewer and larger ones, and a group cut by masks, which
     // goes through layers of its own there in every pass, is composed in one; the software
