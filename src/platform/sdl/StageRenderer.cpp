@@ -284,13 +284,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     else
         FrameRecord::compare(last_, record_, damage_);
     repaintAll_ = false;
-    // Frames painted whole anyway, one after another (a fade over everything), go straight onto
+    // A frame painted whole anyway (a fade over everything, a scene arriving) goes straight onto
     // the screen: laying the kept stage there as well would only cost a screenful more. The
-    // first frame that changes in part then paints the kept stage whole again, which costs more
-    // than it saves unless the run was long: a picture growing across the stage may damage all
-    // of it one frame and half the next.
-    wholeRun_ = damage_.all() ? wholeRun_ + 1 : 0;
-    straight_ = keep_ != Keep::Canvas || !canvas_ || wholeRun_ > kStraightAfter;
+    // first frame that changes in part then paints the kept stage whole again.
+    straight_ = keep_ != Keep::Canvas || !canvas_ || damage_.all();
     if (!straight_ && staleCanvas_) damage_.addAll();
     staleCanvas_ = straight_ && keep_ == Keep::Canvas;
     // The software renderer cuts a stretched picture by stretching a part of it afresh, which may

@@ -159,9 +159,6 @@ class StageRenderer {
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;
     bool repaintAll_ = true;
-    // Frames painted whole in a row before they go straight onto the output.
-    static constexpr int kStraightAfter = 3;
-    int wholeRun_ = 0;
     bool straight_ = true;       // the last frame was painted straight onto the output
     bool staleCanvas_ = true;    // the kept stage does not hold the last frame
     std::uint64_t picture_ = 0;  // what the pictures copy() writes down next show
