@@ -284,12 +284,6 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     else
         FrameRecord::compare(last_, record_, damage_);
     repaintAll_ = false;
-    // A frame painted whole anyway (a fade over everything, a scene arriving) goes straight onto
-    // the screen: laying the kept stage there as well would only cost a screenful more. The
-    // first frame that changes in part then paints the kept stage whole again.
-    straight_ = keep_ != Keep::Canvas || !canvas_ || damage_.all();
-    if (!straight_ && staleCanvas_) damage_.addAll();
-    staleCanvas_ = straight_ && keep_ == Keep::Canvas;
     // The software renderer cuts a stretched picture by stretching a part of it afresh, which may
     // move its samples: such a picture is painted whole or not at all.
     std::vector<SDL_Rect> whole;
@@ -317,7 +311,7 @@ void StageRenderer::repaintLast() {
 }
 
 void StageRenderer::paintFrame() {
-    bool onCanvas = !straight_;
+    bool onCanvas = keep_ == Keep::Canvas && canvas_;
     if (onCanvas) SDL_SetRenderTarget(renderer_, canvas_.get());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (damage_.all()) {

@@ -32,9 +32,8 @@ class Scene;
 // (FrameRecord); compared with the frame before, item by item, that gives the damaged part of
 // the stage (DamageRegion), and only those rectangles are painted again, with every picture that
 // touches them, clipped to them. The stage is kept between frames in a texture of its own (a
-// screen's pixels are undefined after a present) and laid on the screen whole each frame; a frame
-// that changes everywhere is painted straight onto the screen instead. The frame around the
-// stage is painted only when the whole is.
+// screen's pixels are undefined after a present) and laid on the screen whole each frame. The
+// frame around the stage is painted into it only when it is made again.
 class StageRenderer {
   public:
     enum class Keep {
@@ -159,8 +158,6 @@ class StageRenderer {
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;
     bool repaintAll_ = true;
-    bool straight_ = true;       // the last frame was painted straight onto the output
-    bool staleCanvas_ = true;    // the kept stage does not hold the last frame
     std::uint64_t picture_ = 0;  // what the pictures copy() writes down next show
     SDL_Rect paintRect_{};       // the damaged rectangle being painted
 };
