@@ -137,6 +137,7 @@ struct Plan {
     size_t firstJob = 0, jobCount = 0;
     std::atomic<size_t> jobsLeft{0};
     std::string cacheKey;  // empty without a cache
+    bool pixels = true;    // handed over with its pixels, not only kept in the cache
 };
 
 void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
@@ -245,6 +246,7 @@ void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job
     pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
     if (cache && !plan.cacheKey.empty())
         cache->store(plan.cacheKey, pic.surface.get(), pic.width, pic.height, pic.opaque);
+    if (!plan.pixels) pic.surface.reset();
 }
 
 }  // namespace
@@ -298,30 +300,36 @@ struct PictureRasteriser::Batch::State {
     std::vector<size_t> order;  // jobs, biggest first
     std::atomic<size_t> next{0};
     std::atomic<bool> cancelled{false};
+    // Set once plan() has made the jobs: until then nothing else looks at them.
+    std::atomic<bool> planned{false};
     std::mutex lock;
     std::condition_variable ready;
     std::deque<size_t> finished;  // pictures ready to hand over
     size_t waiting = 0;           // pictures not handed over yet
     std::vector<std::thread> workers;
     std::shared_ptr<PictureCache> cache;
+    size_t pixelRoom = SIZE_MAX;
 
-    State(std::vector<Request> r, std::shared_ptr<PictureCache> c)
+    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room)
         : requests(std::move(r)),
           pictures(requests.size()),
           plans(requests.size()),
-          cache(std::move(c)) {}
+          cache(std::move(c)),
+          pixelRoom(room) {}
     void plan();
-    void work();
+    void work(bool planner);
     void finish(size_t j);
 };
 
 void PictureRasteriser::Batch::State::plan() {
-    for (size_t i = 0; i < requests.size(); ++i) {
+    for (size_t i = 0; i < requests.size() && !cancelled; ++i) {
         const Request& r = requests[i];
         Plan& p = plans[i];
         Picture& pic = pictures[i];
         p.firstJob = jobs.size();
         p.svg = r.file.extension() != ".png";
+        // Only a cache can keep a picture handed over without its pixels.
+        p.pixels = r.pixels || !cache;
         if (!p.svg) {
             jobs.push_back(Job{i, 0, 0, nullptr, {}});
         } else {
@@ -347,9 +355,22 @@ void PictureRasteriser::Batch::State::plan() {
             p.scale = std::min(p.width / box->width, p.height / box->height);
             pic.worldWidth = box->width / 100;
             pic.worldHeight = box->height / 100;
+            if (p.pixels && cache) {
+                size_t bytes = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
+                if (bytes > pixelRoom)
+                    p.pixels = false;
+                else
+                    pixelRoom -= bytes;
+            }
             if (cache) {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
                 if (cache->has(p.cacheKey)) {
+                    if (!p.pixels) {
+                        // There already, and nobody wants its pixels now: nothing to read.
+                        finished.push_back(i);
+                        ++waiting;
+                        continue;
+                    }
                     Job job{i, 0, p.height, nullptr, {}};
                     job.fromCache = true;
                     jobs.push_back(std::move(job));
@@ -373,15 +394,19 @@ void PictureRasteriser::Batch::State::plan() {
         p.jobsLeft = p.jobCount;
         ++waiting;
     }
-    // Biggest pieces first, so no core is left with a large strip when the others are done.
+    // Pictures wanted with their pixels first, since someone waits for them; among those the
+    // biggest pieces first, so no core is left with a large strip when the others are done.
     order.resize(jobs.size());
     for (size_t j = 0; j < order.size(); ++j) order[j] = j;
     auto cost = [&](size_t j) {
         const Plan& p = plans[jobs[j].picture];
         return p.svg ? static_cast<long>(jobs[j].rows) * p.width : 0L;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return cost(a) > cost(b); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        bool pa = plans[jobs[a].picture].pixels, pb = plans[jobs[b].picture].pixels;
+        if (pa != pb) return pa;
+        return cost(a) > cost(b);
+    });
 }
 
 void PictureRasteriser::Batch::State::finish(size_t j) {
@@ -391,10 +416,23 @@ void PictureRasteriser::Batch::State::finish(size_t j) {
     assemble(pictures[i], plans[i], jobs, requests[i].file, cache.get());
     std::lock_guard<std::mutex> hold(lock);
     finished.push_back(i);
-    ready.notify_one();
+    // Workers still waiting for the plan share the signal.
+    ready.notify_all();
 }
 
-void PictureRasteriser::Batch::State::work() {
+void PictureRasteriser::Batch::State::work(bool planner) {
+    if (planner) {
+        // Reading the files and the cache's index is work too: not for the thread that asked.
+        plan();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            planned = true;
+        }
+        ready.notify_all();
+    } else {
+        std::unique_lock<std::mutex> hold(lock);
+        ready.wait(hold, [this] { return planned.load(); });
+    }
     for (size_t k = next++; k < jobs.size(); k = next++) {
         size_t j = order[k];
         if (cancelled) {
@@ -407,13 +445,17 @@ void PictureRasteriser::Batch::State::work() {
 }
 
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
-                                std::shared_ptr<PictureCache> cache)
-    : state_(std::make_unique<State>(std::move(requests), std::move(cache))) {
-    state_->plan();
-    if (state_->jobs.empty()) return;
+                                std::shared_ptr<PictureCache> cache, size_t mostPixelBytes)
+    : state_(std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes)) {
+    if (state_->requests.empty()) {
+        state_->planned = true;
+        return;
+    }
     int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    int n = std::clamp(threads > 0 ? threads : cores, 1, static_cast<int>(state_->jobs.size()));
-    for (int t = 0; t < n; ++t) state_->workers.emplace_back([s = state_.get()] { s->work(); });
+    int most = static_cast<int>(std::min<size_t>(state_->requests.size() * kMaxStrips, 1024));
+    int n = std::clamp(threads > 0 ? threads : cores, 1, most);
+    for (int t = 0; t < n; ++t)
+        state_->workers.emplace_back([s = state_.get(), t] { s->work(t == 0); });
 }
 
 PictureRasteriser::Batch::~Batch() {
@@ -422,13 +464,19 @@ PictureRasteriser::Batch::~Batch() {
 }
 
 bool PictureRasteriser::Batch::done() const {
-    return state_->waiting == 0;
+    return state_->planned && state_->waiting == 0;
 }
 
 size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, size_t most) {
     State& s = *state_;
     size_t handed = 0;
-    while (s.waiting > 0 && (wait || handed < most)) {
+    size_t withPixels = 0;
+    if (!s.planned) {
+        if (!wait) return 0;
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.ready.wait(hold, [&] { return s.planned.load(); });
+    }
+    while (s.waiting > 0 && withPixels < most) {
         size_t i = 0;
         {
             std::unique_lock<std::mutex> hold(s.lock);
@@ -441,6 +489,7 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
         }
         --s.waiting;
         ++handed;
+        if (s.pictures[i].surface) ++withPixels;
         deliver(i, s.pictures[i]);
         s.pictures[i].surface.reset();
     }

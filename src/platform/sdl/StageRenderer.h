@@ -51,6 +51,9 @@ class StageRenderer {
                                            std::shared_ptr<PictureCache> cache = nullptr);
     // Every picture a scene built from a file but not loaded yet may show.
     static ImageLibrary::Wants imagesOf(const std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The pictures such a scene's first frame paints, the topmost first.
+    static std::vector<std::string> shownFirst(
+        const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
 
@@ -81,7 +84,12 @@ class StageRenderer {
                             ImageLibrary::Wants& later);
     static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
-    bool backdropCoversStage();
+    static const std::string* pictureOf(const DrawItem& item);
+    // True when the item paints every pixel of the stage with an opaque picture: nothing under it
+    // shows.
+    bool coversStage(const DrawItem& item);
+    // The topmost item that covers the stage, or the number of items when none does.
+    size_t topCover();
     void followDensity(const Camera& camera);
     void drawItem(const DrawItem& item);
     SDL_Rect clipFor(const DrawItem& item) const;
