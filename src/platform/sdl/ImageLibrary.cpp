@@ -40,10 +40,9 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
         if (failed_.count(name)) return nullptr;
-        if (pending_.count(name))
-            collectBackground(&name);
-        else
-            load({name});
+        if (pending_.count(name)) collectBackground(&name);
+        // Kept ready in the picture cache only, or not asked for before: read or drawn now.
+        if (!images_.count(name) && !failed_.count(name)) load({name});
         it = images_.find(name);
         if (it == images_.end()) return nullptr;
     }
@@ -103,14 +102,23 @@ void ImageLibrary::drawNow(const std::vector<std::string>& names) {
     load(missing);
 }
 
-void ImageLibrary::drawSoon(const std::vector<std::string>& names) {
+void ImageLibrary::drawSoon(const std::vector<std::string>& names,
+                            const std::vector<std::string>& inCacheOnly) {
     // One batch at a time: what is in the making is waited for first (a scene asks once).
     finishBackground();
     std::vector<std::string> missing;
     for (auto& n : names)
         if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
+    size_t withPixels = missing.size();
+    for (auto& n : inCacheOnly)
+        if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
     if (missing.empty()) return;
     auto requests = requestsFor(missing, backgroundNames_);
+    // requestsFor skips what has no file, so the two kinds are told apart by name.
+    std::set<std::string> cachedOnly(missing.begin() + static_cast<long>(withPixels),
+                                     missing.end());
+    for (size_t i = 0; i < requests.size(); ++i)
+        requests[i].pixels = !cachedOnly.count(backgroundNames_[i]);
     if (requests.empty()) return;
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
     background_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
@@ -177,6 +185,8 @@ void ImageLibrary::collectBackground(const std::string* waitFor) {
 void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
     const std::string& name = backgroundNames_[i];
     pending_.erase(name);
+    // Only made sure of in the cache: it becomes a texture when it is first shown.
+    if (!pic.surface && pic.error.empty()) return;
     take(name, background_->requests()[i].file, pic);
 }
 

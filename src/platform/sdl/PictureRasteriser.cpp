@@ -305,17 +305,20 @@ struct PictureRasteriser::Batch::State {
     std::mutex lock;
     std::condition_variable ready;
     std::deque<size_t> finished;  // pictures ready to hand over
+    size_t heldPixels = 0;        // of those, the ones holding pixels
     size_t waiting = 0;           // pictures not handed over yet
     std::vector<std::thread> workers;
     std::shared_ptr<PictureCache> cache;
     size_t pixelRoom = SIZE_MAX;
+    bool oneHeld = false;
 
     State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room)
         : requests(std::move(r)),
           pictures(requests.size()),
           plans(requests.size()),
           cache(std::move(c)),
-          pixelRoom(room) {}
+          pixelRoom(room),
+          oneHeld(room != SIZE_MAX) {}
     void plan();
     void work(bool planner);
     void finish(size_t j);
@@ -416,6 +419,7 @@ void PictureRasteriser::Batch::State::finish(size_t j) {
     assemble(pictures[i], plans[i], jobs, requests[i].file, cache.get());
     std::lock_guard<std::mutex> hold(lock);
     finished.push_back(i);
+    if (pictures[i].surface) ++heldPixels;
     // Workers still waiting for the plan share the signal.
     ready.notify_all();
 }
@@ -435,6 +439,11 @@ void PictureRasteriser::Batch::State::work(bool planner) {
     }
     for (size_t k = next++; k < jobs.size(); k = next++) {
         size_t j = order[k];
+        if (oneHeld && plans[jobs[j].picture].pixels) {
+            // A picture no one has taken yet is enough to hold: the next waits for it to go.
+            std::unique_lock<std::mutex> hold(lock);
+            ready.wait(hold, [this] { return heldPixels == 0 || cancelled; });
+        }
         if (cancelled) {
             jobs[j].error = "not needed any more";
         } else {
@@ -459,7 +468,11 @@ PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
 }
 
 PictureRasteriser::Batch::~Batch() {
-    state_->cancelled = true;
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        state_->cancelled = true;
+    }
+    state_->ready.notify_all();
     for (auto& t : state_->workers) t.join();
 }
 
@@ -486,7 +499,9 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
                 break;
             i = s.finished.front();
             s.finished.pop_front();
+            if (s.pictures[i].surface) --s.heldPixels;
         }
+        if (s.oneHeld) s.ready.notify_all();
         --s.waiting;
         ++handed;
         if (s.pictures[i].surface) ++withPixels;

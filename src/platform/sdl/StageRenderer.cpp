@@ -202,9 +202,9 @@ void StageRenderer::noteScene(const Scene& scene) {
     sceneKey_ = key;
     masks_.reset();
     // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
-    // what shows in its first frame before that frame, the rest (what a cover over the stage hides
-    // at first; panels and animation frames it keeps for later) in the background meanwhile,
-    // taken in a few a frame.
+    // what shows in its first frame before that frame, what a cover over the stage hides at first
+    // in the background meanwhile, taken in a few a frame; what it keeps hidden for later (panels,
+    // animation frames) into the picture cache, to be read from there when first shown.
     ImageLibrary::Wants now, later;
     sceneImages(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
@@ -219,13 +219,13 @@ void StageRenderer::noteScene(const Scene& scene) {
     for (size_t i = 0; i < items.size(); ++i)
         if (const std::string* name = pictureOf(items[i]))
             (i < cover ? hidden : shown).insert(*name);
-    std::vector<std::string> first, soon;
+    std::vector<std::string> first, soon, whenShown;
     for (auto& [name, _] : now)
         (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
     for (auto& [name, _] : later)
-        if (!now.count(name)) soon.push_back(name);
+        if (!now.count(name)) whenShown.push_back(name);
     images_.drawNow(first);
-    images_.drawSoon(soon);
+    images_.drawSoon(soon, whenShown);
 }
 
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
