@@ -100,6 +100,8 @@ class ImageLibrary {
               const std::optional<std::vector<std::string>>& shownFirst = std::nullopt);
     static constexpr float kAheadScreens = 1.5f;
     bool warming() const { return static_cast<bool>(warming_); }
+    // Pixels held as textures for the scene to come.
+    size_t aheadBytes() const { return aheadBytes_; }
     size_t size() const { return images_.size(); }
     // Changes whenever a texture handed out before may have gone.
     std::uint64_t generation() const { return generation_; }
