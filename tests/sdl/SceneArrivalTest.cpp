@@ -89,7 +89,8 @@ TEST(SceneArrival, ACoverHidesTheSceneUntilItGoesAndNothingChangesBeneath) {
 
 // Pictures asked for without their pixels are drawn into the cache and handed over empty; one
 // already there is not even read, and is still checked when its pixels are wanted: a damaged
-// entry is drawn again, never shown. Past a batch's room for pixels, the rest come empty too.
+// entry is drawn again, never shown. Past a batch's room for pixels, or after a picture that
+// covers the screen, the rest come empty too.
 TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
     ArtFolder folder;
     folder.picture("test/red", solidSvg(200, 100, "#FF0000"));
@@ -98,9 +99,10 @@ TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
     TempDir dir;
     auto cache = std::make_shared<PictureCache>(dir / "pictures");
     fs::path red = *assets.image("test/red"), blue = *assets.image("test/blue");
-    auto run = [&](std::vector<PictureRasteriser::Request> requests, size_t room) {
+    auto run = [&](std::vector<PictureRasteriser::Request> requests, size_t room,
+                   SDL_Point cover = {0, 0}) {
         std::vector<PictureRasteriser::Picture> out(requests.size());
-        PictureRasteriser::Batch batch(std::move(requests), 0, cache, room);
+        PictureRasteriser::Batch batch(std::move(requests), 0, cache, room, cover);
         batch.collect([&](size_t i, PictureRasteriser::Picture& p) { out[i] = std::move(p); },
                       true);
         return out;
@@ -131,6 +133,14 @@ TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
     EXPECT_FALSE(shown[1].surface);
     EXPECT_EQ(shown[1].error, "");
     EXPECT_EQ(entriesIn(dir / "pictures"), 2u);
+
+    // A picture covering a screen of 192x96 hides all asked after it.
+    auto covered = run({{red, 96}, {blue, 96}}, SIZE_MAX, {192, 96});
+    EXPECT_TRUE(covered[0].surface);
+    EXPECT_FALSE(covered[1].surface);
+    auto uncovered = run({{red, 96}, {blue, 96}}, SIZE_MAX, {193, 96});
+    EXPECT_TRUE(uncovered[0].surface);
+    EXPECT_TRUE(uncovered[1].surface);
 }
 
 // Warming makes textures only of what the next scene's first frame shows; the rest wait in the

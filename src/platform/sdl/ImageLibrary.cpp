@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/sdl/PictureCache.h"
 #include "platform/services/Log.h"
@@ -13,6 +16,12 @@ namespace {
 constexpr float kMostBoost = 4;
 constexpr Uint64 kUploadMsPerFrame = 3;
 // The background leaves one core to the game's own frame.
+// Pixels freed by the threads that drew them stay with those threads' heaps until given back.
+void giveBackFreed() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 int backgroundThreads() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
 }
@@ -156,9 +165,11 @@ void ImageLibrary::warm(const Wants& wants,
         for (auto& name : *shownFirst) ask(name, true);
     for (auto& [name, _] : wants) ask(name, !shownFirst);
     // One core: the scene playing now keeps the rest.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!requests.empty())
-        warming_ =
-            std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_, aheadRoom_);
+        warming_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_,
+                                                              aheadRoom_, SDL_Point{w, h});
 }
 
 void ImageLibrary::collectBackground(const std::string* waitFor) {
@@ -179,6 +190,7 @@ void ImageLibrary::collectBackground(const std::string* waitFor) {
         background_.reset();
         backgroundNames_.clear();
         pending_.clear();
+        giveBackFreed();
     }
 }
 
@@ -247,6 +259,7 @@ void ImageLibrary::nextFrame() {
         if (warming_->done()) {
             warming_.reset();
             warmingNames_.clear();
+            giveBackFreed();
         }
     }
 }

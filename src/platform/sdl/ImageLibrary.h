@@ -92,10 +92,10 @@ class ImageLibrary {
     // Draws, on one core in the background, the pictures a scene still to come will want, into
     // the picture cache. Those of `shownFirst` (what its first frame shows, from the top down;
     // without it, all of them), up to kAheadScreens screens' worth of pixels, also become
-    // textures, one a frame, and wait beside the current scene's; the rest are only made sure of
-    // in the cache. When that scene
-    // arrives those are ready and the rest are read, not drawn. Replaces the warming under way;
-    // does nothing without a cache.
+    // textures, one a frame, and wait beside the current scene's, down to the first that covers
+    // the whole screen (what lies under it is not seen at first); the rest are only made sure of
+    // in the cache. When that scene arrives those are ready and the rest are read, not drawn.
+    // Replaces the warming under way; does nothing without a cache.
     void warm(const Wants& wants,
               const std::optional<std::vector<std::string>>& shownFirst = std::nullopt);
     static constexpr float kAheadScreens = 1.5f;

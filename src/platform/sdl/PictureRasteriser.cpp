@@ -310,14 +310,16 @@ struct PictureRasteriser::Batch::State {
     std::vector<std::thread> workers;
     std::shared_ptr<PictureCache> cache;
     size_t pixelRoom = SIZE_MAX;
+    SDL_Point cover{0, 0};
     bool oneHeld = false;
 
-    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room)
+    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room, SDL_Point covers)
         : requests(std::move(r)),
           pictures(requests.size()),
           plans(requests.size()),
           cache(std::move(c)),
           pixelRoom(room),
+          cover(covers),
           oneHeld(room != SIZE_MAX) {}
     void plan();
     void work(bool planner);
@@ -364,6 +366,8 @@ void PictureRasteriser::Batch::State::plan() {
                     p.pixels = false;
                 else
                     pixelRoom -= bytes;
+                if (p.pixels && cover.x > 0 && p.width >= cover.x && p.height >= cover.y)
+                    pixelRoom = 0;
             }
             if (cache) {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
@@ -454,8 +458,10 @@ void PictureRasteriser::Batch::State::work(bool planner) {
 }
 
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
-                                std::shared_ptr<PictureCache> cache, size_t mostPixelBytes)
-    : state_(std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes)) {
+                                std::shared_ptr<PictureCache> cache, size_t mostPixelBytes,
+                                SDL_Point cover)
+    : state_(
+          std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes, cover)) {
     if (state_->requests.empty()) {
         state_->planned = true;
         return;

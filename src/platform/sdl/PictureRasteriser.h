@@ -61,11 +61,13 @@ class PictureRasteriser {
       public:
         // With `mostPixelBytes`, requests for pixels beyond that many bytes of them (counted in
         // the order asked; a PNG's size is not known ahead and counts nothing) are only made sure
-        // of in the cache. Such a batch warms the cache for later, and holds at most one finished
-        // picture's pixels: the next is begun once that one is taken.
+        // of in the cache, and so is every one asked after a picture at least `cover` pixels
+        // each way (a background of the whole screen: what comes after it lies beneath). Such a
+        // batch warms the cache for later, and holds at most one finished picture's pixels: the
+        // next is begun once that one is taken.
         explicit Batch(std::vector<Request> requests, int threads = 0,  // 0: one per core
                        std::shared_ptr<PictureCache> cache = nullptr,
-                       size_t mostPixelBytes = SIZE_MAX);
+                       size_t mostPixelBytes = SIZE_MAX, SDL_Point cover = {0, 0});
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
