@@ -98,7 +98,7 @@ class ImageLibrary {
     // Replaces the warming under way; does nothing without a cache.
     void warm(const Wants& wants,
               const std::optional<std::vector<std::string>>& shownFirst = std::nullopt);
-    static constexpr float kAheadScreens = 1.5f;
+    static constexpr float kAheadScreens = 3;
     bool warming() const { return static_cast<bool>(warming_); }
     // Pixels held as textures for the scene to come.
     size_t aheadBytes() const { return aheadBytes_; }

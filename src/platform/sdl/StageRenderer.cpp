@@ -202,9 +202,9 @@ void StageRenderer::noteScene(const Scene& scene) {
     sceneKey_ = key;
     masks_.reset();
     // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
-    // what shows in its first frame before that frame, what a cover over the stage hides at first
-    // in the background meanwhile, taken in a few a frame; what it keeps hidden for later (panels,
-    // animation frames) into the picture cache, to be read from there when first shown.
+    // what shows in its first frame before that frame; what a cover over the stage hides at first,
+    // and what it keeps hidden for later (panels, animation frames), in the background meanwhile,
+    // taken in a few milliseconds a frame.
     ImageLibrary::Wants now, later;
     sceneImages(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
@@ -219,13 +219,15 @@ void StageRenderer::noteScene(const Scene& scene) {
     for (size_t i = 0; i < items.size(); ++i)
         if (const std::string* name = pictureOf(items[i]))
             (i < cover ? hidden : shown).insert(*name);
-    std::vector<std::string> first, soon, whenShown;
+    std::vector<std::string> first, soon;
     for (auto& [name, _] : now)
         (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
+    // A strip of pictures shown at once, or an animation, would cost a frame if each were read
+    // from the cache only when first shown: what the scene keeps for later becomes textures too.
     for (auto& [name, _] : later)
-        if (!now.count(name)) whenShown.push_back(name);
+        if (!now.count(name)) soon.push_back(name);
     images_.drawNow(first);
-    images_.drawSoon(soon, whenShown);
+    images_.drawSoon(soon);
 }
 
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
