@@ -126,6 +126,7 @@ struct Job {
     std::string error;
     bool fromCache = false;  // try the picture cache first; true still when it was found there
     bool opaque = false;     // as the cache kept it
+    bool laid = false;       // a strip already laid into its picture's canvas
 };
 
 struct Plan {
@@ -138,9 +139,44 @@ struct Plan {
     std::atomic<size_t> jobsLeft{0};
     std::string cacheKey;  // empty without a cache
     bool pixels = true;    // handed over with its pixels, not only kept in the cache
+    std::mutex canvasLock;
+    SurfacePtr canvas;  // a picture of several strips, put together as they come
 };
 
-void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
+// Lays a finished strip into its picture at once, so that a big picture never holds all of its
+// strips and the whole picture besides. Strips cover rows of their own: only making the canvas
+// is shared.
+void lay(Job& job, Plan& plan) {
+    SurfacePtr strip = std::move(job.result);
+    if (strip->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        strip.reset(SDL_ConvertSurfaceFormat(strip.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!strip) {
+            job.error = SDL_GetError();
+            return;
+        }
+    }
+    SDL_Surface* canvas = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(plan.canvasLock);
+        if (!plan.canvas)
+            plan.canvas.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32,
+                                                             SDL_PIXELFORMAT_ARGB8888));
+        canvas = plan.canvas.get();
+    }
+    if (!canvas) {
+        job.error = "no memory for " + std::to_string(plan.width) + "x" +
+                    std::to_string(plan.height) + " pixels";
+        return;
+    }
+    int rows = std::min({job.rows, strip->h, plan.height - job.firstRow});
+    size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<Uint8*>(canvas->pixels) + (job.firstRow + y) * canvas->pitch,
+                    static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    job.laid = true;
+}
+
+void runJob(Job& job, Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
     if (job.fromCache) {
         auto kept = cache->load(plan.cacheKey);
         if (kept && kept->surface->w == plan.width && kept->surface->h >= plan.height &&
@@ -168,11 +204,14 @@ void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, Pictu
     }
     job.result.reset(IMG_LoadSizedSVG_RW(rw, plan.width, job.rows));
     SDL_RWclose(rw);
-    if (!job.result) job.error = IMG_GetError();
+    if (!job.result)
+        job.error = IMG_GetError();
+    else if (plan.jobCount > 1)
+        lay(job, plan);
 }
 
 // Puts a picture's strips together once the last of them is drawn.
-void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job>& jobs,
+void assemble(PictureRasteriser::Picture& pic, Plan& plan, std::vector<Job>& jobs,
               const std::filesystem::path& file, PictureCache* cache) {
     if (plan.jobCount == 1 && jobs[plan.firstJob].fromCache) {
         Job& job = jobs[plan.firstJob];
@@ -184,47 +223,24 @@ void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job
     }
     for (size_t j = plan.firstJob; j < plan.firstJob + plan.jobCount; ++j) {
         Job& job = jobs[j];
-        if (!job.result) {
+        if (!job.result && !job.laid) {
             pic.error = "image file " + file.string() + ": cannot be drawn: " + job.error;
             pic.surface.reset();
+            plan.canvas.reset();
             return;
         }
-        if (!plan.svg) {
-            pic.surface = std::move(job.result);
-            pic.width = pic.surface->w;
-            pic.height = pic.surface->h;
-            pic.worldWidth = pic.width / 100.0f;
-            pic.worldHeight = pic.height / 100.0f;
-            break;
-        }
-        if (plan.jobCount == 1) {
-            pic.surface = std::move(job.result);
-            break;
-        }
-        if (!pic.surface) {
-            pic.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32,
-                                                             job.result->format->format));
-            if (!pic.surface) {
-                pic.error = "image file " + file.string() + ": no memory for " +
-                            std::to_string(plan.width) + "x" + std::to_string(plan.height) +
-                            " pixels";
-                return;
-            }
-        }
-        SurfacePtr strip = std::move(job.result);
-        if (strip->format->format != pic.surface->format->format)
-            strip.reset(SDL_ConvertSurfaceFormat(strip.get(), pic.surface->format->format, 0));
-        if (!strip) {
-            pic.error = "image file " + file.string() + ": " + SDL_GetError();
-            pic.surface.reset();
-            return;
-        }
-        int rows = std::min(job.rows, strip->h);
-        size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(
-                static_cast<Uint8*>(pic.surface->pixels) + (job.firstRow + y) * pic.surface->pitch,
-                static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    }
+    Job& first = jobs[plan.firstJob];
+    if (!plan.svg) {
+        pic.surface = std::move(first.result);
+        pic.width = pic.surface->w;
+        pic.height = pic.surface->h;
+        pic.worldWidth = pic.width / 100.0f;
+        pic.worldHeight = pic.height / 100.0f;
+    } else if (plan.jobCount == 1) {
+        pic.surface = std::move(first.result);
+    } else {
+        pic.surface = std::move(plan.canvas);
     }
     if (!pic.surface) {
         pic.error = "image file " + file.string() + ": nothing drawn";
