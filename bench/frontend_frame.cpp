@@ -4,8 +4,10 @@
 // the whole stage, the panel on top), and tables set for one cost each, in pairs to read as a
 // ratio: 100 props unturned and turned, 1,000 sparks unspun and spinning, a panel whole and with
 // one and ten bites out of it. Two renderers: SDL's software renderer into memory, and SDL's GL
-// renderer on a hidden window of the offscreen video driver (skipped without GL). The figure to
-// read is `median_ms`.
+// renderer on a hidden window of the offscreen video driver (skipped without GL). Each is measured
+// twice: as the game paints it, only what changed since the frame before (what moves on the menu
+// behind the table: its sparkles and hearts), and painted whole every frame (`_whole`: what a
+// frame costs when everything on it changes). The figure to read is `median_ms`.
 //
 //     build-bench/bench/frontend_frame
 
@@ -24,8 +26,8 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/sdl/DrawList.h"
-#include "platform/sdl/OffscreenCanvas.h"
 #include "platform/sdl/ParticleView.h"
+#include "platform/sdl/SdlPtr.h"
 #include "platform/sdl/StageRenderer.h"
 
 namespace {
@@ -199,7 +201,8 @@ const char* tableName(Table t) {
     return "";
 }
 
-void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Table::None) {
+void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Table::None,
+           bool whole = false) {
     AssetPaths assets(CAKEDAY_ASSET_DIR, CAKEDAY_GEN_DIR);
     const std::string& scene =
         ratePrompt || table != Table::None ? std::string("MainMenu") : busiestScene(assets);
@@ -213,7 +216,8 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Tabl
     if (table != Table::None) setTable(engine, table);
     MemoryLog log;
     std::string error;
-    std::unique_ptr<OffscreenCanvas> canvas;
+    SurfacePtr memory;
+    RendererPtr software;
     GlScreen screen;
     std::unique_ptr<StageRenderer> stage;
     SDL_Renderer* renderer = nullptr;
@@ -225,16 +229,22 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Tabl
         renderer = screen.renderer;
         stage = StageRenderer::create(renderer, assets, log, {}, error);
     } else {
-        canvas = OffscreenCanvas::create(kWidth, kHeight, assets, log, {}, error);
-        if (canvas) renderer = canvas->renderer();
+        // A screen in memory, painted as the window is: the stage kept in a texture of its own
+        // and laid on the screen every frame.
+        memory.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (memory) software.reset(SDL_CreateSoftwareRenderer(memory.get()));
+        renderer = software.get();
+        if (renderer) stage = StageRenderer::create(renderer, assets, log, {}, error);
     }
-    StageRenderer* paint = gl ? stage.get() : canvas ? &canvas->stage() : nullptr;
+    StageRenderer* paint = stage.get();
     if (!paint) {
         state.SkipWithError(error.c_str());
         return;
     }
     auto frame = [&] {
         engine.step(HeadlessRunner::kStep);
+        if (whole) paint->repaintAll();
         paint->draw(engine.scene(), engine.camera());
         SDL_RenderFlush(renderer);
         // Reading one pixel waits for the GL pipeline to finish the frame.
@@ -258,27 +268,26 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Tabl
     state.counters["on_screen"] = static_cast<double>(onScreen(engine.scene()));
     state.SetLabel((table != Table::None ? std::string(tableName(table))
                                          : scene + (ratePrompt ? " with its rate prompt" : "")) +
-                   " " + std::to_string(kWidth) + "x" + std::to_string(kHeight));
+                   " " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                   (whole ? ", painted whole" : ""));
 }
 
-BENCHMARK_CAPTURE(Frame, software_busiest, false, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frame, software_rate_prompt, false, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frame, gl_busiest, true, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frame, gl_rate_prompt, true, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-#define CAKEDAY_TABLE(name, table)                                        \
-    BENCHMARK_CAPTURE(Frame, software_##name, false, false, Table::table) \
-        ->UseManualTime()                                                 \
-        ->Unit(benchmark::kMillisecond);                                  \
-    BENCHMARK_CAPTURE(Frame, gl_##name, true, false, Table::table)        \
-        ->UseManualTime()                                                 \
+#define CAKEDAY_FRAME(name, ...)                              \
+    BENCHMARK_CAPTURE(Frame, name, __VA_ARGS__, false)        \
+        ->UseManualTime()                                     \
+        ->Unit(benchmark::kMillisecond);                      \
+    BENCHMARK_CAPTURE(Frame, name##_whole, __VA_ARGS__, true) \
+        ->UseManualTime()                                     \
         ->Unit(benchmark::kMillisecond)
+
+CAKEDAY_FRAME(software_busiest, false, false, Table::None);
+CAKEDAY_FRAME(software_rate_prompt, false, true, Table::None);
+CAKEDAY_FRAME(gl_busiest, true, false, Table::None);
+CAKEDAY_FRAME(gl_rate_prompt, true, true, Table::None);
+
+#define CAKEDAY_TABLE(name, table)                              \
+    CAKEDAY_FRAME(software_##name, false, false, Table::table); \
+    CAKEDAY_FRAME(gl_##name, true, false, Table::table)
 
 CAKEDAY_TABLE(props, Props);
 CAKEDAY_TABLE(turned_props, TurnedProps);

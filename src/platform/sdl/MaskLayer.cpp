@@ -58,19 +58,23 @@ void MaskLayer::beginLayer(SDL_Texture* layer, const SDL_Rect& r) {
 }
 
 void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const SDL_Rect& maskArea,
-                        const PaintGroup& paintGroup, const std::function<void()>& paintMasks) {
+                        const SDL_Rect& within, const PaintGroup& paintGroup,
+                        const std::function<void()>& paintMasks) {
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
-    SDL_Rect cut{};
+    // What is done where is decided from the whole group; only the work is kept within.
+    SDL_Rect group{}, cut{};
+    if (!SDL_IntersectRect(&groupArea, &within, &group)) return;
     if (!SDL_IntersectRect(&groupArea, &maskArea, &cut)) {
         // No mask reaches the group: it is whole, or has nowhere to show.
-        if (outside) paintGroup(groupArea);
+        if (outside) paintGroup(group);
         return;
     }
+    bool cutHere = SDL_IntersectRect(&cut, &within, &cut);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!targets_ || !ensureLayers(w, h)) {
         // Without layers a mask cannot cut: show the sprite whole rather than lose it.
-        if (outside) paintGroup(groupArea);
+        if (outside) paintGroup(group);
         return;
     }
     SDL_Rect clip;
@@ -78,10 +82,13 @@ void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const S
     bool clipped = SDL_RenderIsClipEnabled(renderer_);
     // On the card the whole group goes through its layer; by blits only the part a mask touches
     // is laid back, the rest of the group is simply painted.
-    if (custom_)
-        composeOnCard(mode, outside ? groupArea : cut, paintGroup, paintMasks);
-    else
-        composeByBlits(mode, cut, paintGroup, paintMasks);
+    if (custom_) {
+        if (outside || cutHere) composeOnCard(mode, outside ? group : cut, paintGroup, paintMasks);
+    } else if (cutHere) {
+        composeByBlits(mode, cut, group, paintGroup, paintMasks);
+    } else if (outside) {
+        paintGroup(group);
+    }
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
@@ -109,7 +116,7 @@ bool MaskLayer::save(SDL_Texture* into, const SDL_Rect& r) {
            SDL_UpdateTexture(into, &r, pixels_.data(), r.w * 4) == 0;
 }
 
-void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r,
+void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SDL_Rect& group,
                                const PaintGroup& paintGroup,
                                const std::function<void()>& paintMasks) {
     // Outside masks the screen before the group shows through the masks; inside them, the screen
@@ -117,12 +124,12 @@ void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r,
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     if (!save(before_.get(), r)) {
-        if (outside) paintGroup(r);
+        if (outside) paintGroup(group);
         return;
     }
     SDL_Texture* through = before_.get();
     if (outside) {
-        paintGroup(SDL_Rect{0, 0, width_, height_});
+        paintGroup(group);
     } else {
         paintGroup(r);
         if (!save(after_.get(), r)) return;

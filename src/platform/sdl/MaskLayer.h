@@ -36,18 +36,20 @@ class MaskLayer {
     }
 
     // `groupArea` holds every pixel the group paints, `maskArea` every pixel a mask covers, both
-    // within the stage. `paintGroup` paints the group clipped to the rectangle it is given;
-    // `paintMasks` paints every mask (in any colour: only their coverage counts).
+    // within the stage; only the pixels within `within` are painted, each exactly as composing
+    // the whole group would paint it. `paintGroup` paints the group clipped to the rectangle it
+    // is given; `paintMasks` paints every mask (in any colour: only their coverage counts).
     using PaintGroup = std::function<void(const SDL_Rect& within)>;
     void compose(MaskInteraction mode, const SDL_Rect& groupArea, const SDL_Rect& maskArea,
-                 const PaintGroup& paintGroup, const std::function<void()>& paintMasks);
+                 const SDL_Rect& within, const PaintGroup& paintGroup,
+                 const std::function<void()>& paintMasks);
 
   private:
     bool ensureLayers(int width, int height);
     void composeOnCard(MaskInteraction mode, const SDL_Rect& r, const PaintGroup& paintGroup,
                        const std::function<void()>& paintMasks);
-    void composeByBlits(MaskInteraction mode, const SDL_Rect& r, const PaintGroup& paintGroup,
-                        const std::function<void()>& paintMasks);
+    void composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SDL_Rect& group,
+                        const PaintGroup& paintGroup, const std::function<void()>& paintMasks);
     void beginLayer(SDL_Texture* layer, const SDL_Rect& r);
     bool save(SDL_Texture* into, const SDL_Rect& r);
 

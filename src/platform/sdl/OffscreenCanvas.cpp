@@ -23,7 +23,10 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height,
         error = std::string("the software renderer did not start: ") + SDL_GetError();
         return nullptr;
     }
-    c->stage_ = StageRenderer::create(c->renderer_.get(), assets, log, options, error);
+    // The surface is ours and keeps its pixels: the stage is repainted in place where it changed.
+    StageRenderer::Options own = options;
+    if (own.keep == StageRenderer::Keep::Canvas) own.keep = StageRenderer::Keep::Output;
+    c->stage_ = StageRenderer::create(c->renderer_.get(), assets, log, own, error);
     if (!c->stage_) return nullptr;
     return c;
 }

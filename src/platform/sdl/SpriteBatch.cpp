@@ -23,12 +23,12 @@ void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint
 
 void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
                       const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                      bool flipX, bool flipY, bool lasting) {
+                      bool flipX, bool flipY, bool keptTurn) {
     if (!texture || src.w <= 0 || src.h <= 0) return;
     if (software_) {
         // The software renderer draws every call by itself anyway: rows copied are its fastest
         // path, a mirrored copy is the same picture as before, and a turn is made once.
-        if (angle != 0 && lasting) {
+        if (angle != 0 && keptTurn) {
             ++calls_;
             if (turns_.draw(texture, src, dst.w, dst.h, angle, {dst.x + pivot.x, dst.y + pivot.y},
                             {pivot.x - dst.w / 2, pivot.y - dst.h / 2}, flipX, flipY, tint, blend))

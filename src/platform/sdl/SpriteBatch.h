@@ -21,12 +21,17 @@ class SpriteBatch {
     SpriteBatch(SDL_Renderer* renderer, bool software)
         : renderer_(renderer), software_(software), turns_(renderer) {}
 
+    // Whether a picture turned `angle` degrees is laid down from a turned copy kept for it (only
+    // on the software renderer, only for a texture that lives until `forgetTurns()`: a picture,
+    // not a line of text). Ask for every turned picture of a frame, in the order they are
+    // painted, and give the answer to `add()`.
+    bool planTurn(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, float angle) {
+        return software_ && angle != 0 && turns_.plan(texture, src, dst.w, dst.h, angle);
+    }
     // `dst` on screen; turned `angle` degrees clockwise about `pivot` (relative to dst's corner).
-    // `lasting`: the texture lives until `forgetTurns()` (a picture, not a line of text), so a
-    // turned copy of it may be kept.
     void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
              const SDL_FRect& dst, float angle = 0, SDL_FPoint pivot = {0, 0}, bool flipX = false,
-             bool flipY = false, bool lasting = true);
+             bool flipY = false, bool keptTurn = false);
     void flush();
     void nextFrame() { turns_.nextFrame(); }
     // The pictures were made again: turned copies of the old ones must go.

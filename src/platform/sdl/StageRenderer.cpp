@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/anim/ToolkitSprite.h"
@@ -24,6 +26,32 @@ Uint8 channel(float v) {
 // Frames the window must keep one size before the art is drawn again for it: dragging a window's
 // corner should not redraw every picture on every step of the drag.
 constexpr int kSettleFrames = 10;
+
+// Every pixel `dst` turned `angle` degrees about `pivot` (from its corner) may touch: the turned
+// corners, and pixels to spare for the smoothed edge and for the rounding of a turned copy.
+SDL_Rect turnedBounds(const SDL_FRect& dst, float angle, SDL_FPoint pivot) {
+    double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    float px = dst.x + pivot.x, py = dst.y + pivot.y;
+    float x0 = px, x1 = px, y0 = py, y1 = py;
+    for (auto [cx, cy] : {std::pair{0.0f, 0.0f}, {dst.w, 0.0f}, {dst.w, dst.h}, {0.0f, dst.h}}) {
+        float dx = cx - pivot.x, dy = cy - pivot.y;
+        float x = px + dx * c - dy * s, y = py + dx * s + dy * c;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    constexpr int spare = 3;
+    int left = static_cast<int>(std::floor(x0)) - spare,
+        top = static_cast<int>(std::floor(y0)) - spare;
+    return {left, top, static_cast<int>(std::ceil(x1)) + spare - left,
+            static_cast<int>(std::ceil(y1)) + spare - top};
+}
+
+std::uint64_t pictureKey(std::string_view name, std::uint64_t more = 0) {
+    return std::hash<std::string_view>{}(name)*1000003u ^ more;
+}
 }  // namespace
 
 std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer,
@@ -57,7 +85,8 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, L
       images_(renderer, assets, log),
       texts_(std::move(texts)),
       masks_(renderer),
-      batch_(renderer, software_) {
+      batch_(renderer, software_),
+      keep_(options.keep) {
     batch_.setOneAtATime(options.oneCallAtATime);
 }
 
@@ -230,6 +259,36 @@ void StageRenderer::noteScene(const Scene& scene) {
     images_.drawSoon(soon);
 }
 
+bool StageRenderer::readyCanvas(int width, int height) {
+    if (canvas_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+    canvas_.reset();
+    canvasWidth_ = canvasHeight_ = 0;
+    if (width <= 0 || height <= 0) return false;
+    // In the screen's own format, so that laying it on the screen is a plain copy of rows.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_); window && software_) {
+        Uint32 screen = SDL_GetWindowPixelFormat(window);
+        if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(screen) == 4) format = screen;
+    }
+    canvas_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!canvas_) {
+        log_.info(std::string("no texture to keep the stage in, every frame is painted whole: ") +
+                  SDL_GetError());
+        keep_ = Keep::Nothing;
+        return false;
+    }
+    SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeNearest);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    repaintAll_ = true;
+    return true;
+}
+
+size_t StageRenderer::canvasBytes() const {
+    return canvas_ ? static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_) * 4 : 0;
+}
+
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     camera_ = &camera;
     followDensity(camera);
@@ -244,73 +303,180 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         batch_.forgetTurns();
     }
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    // Every pixel is painted below, by the stage or the frame. A graphics card still likes to be
-    // told the old picture is done with (tiled phone GPUs then skip reloading it); the software
-    // renderer would only fill the screen twice.
-    if (!software_) {
-        SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
-        SDL_RenderClear(renderer_);
-    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (keep_ == Keep::Canvas) readyCanvas(width, height);
+
+    std::swap(last_, record_);
+    record_.clear();
+    FrameRecord::Setting& setting = record_.setting();
+    setting.width = width;
+    setting.height = height;
+    setting.stageX = stage_.x;
+    setting.stageY = stage_.y;
+    setting.stageWidth = stage_.w;
+    setting.stageHeight = stage_.h;
+    setting.scale = camera.scale();
+    setting.originX = camera.stageOrigin().x;
+    setting.originY = camera.stageOrigin().y;
     // What lies under an opaque cover of the whole stage would never be seen.
-    size_t first = topCover();
-    if (first == list_.items().size()) {
-        first = 0;
-        SDL_SetRenderDrawColor(renderer_, kStageColour.r, kStageColour.g, kStageColour.b, 255);
-        SDL_RenderFillRect(renderer_, &stage_);
-    }
-    clip_ = stage_;
-    bound_ = stage_;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    firstShown_ = topCover();
+    setting.backdropCovers = firstShown_ < list_.items().size();
+    if (!setting.backdropCovers) firstShown_ = 0;
+    setting.images = images_.generation();
+    setting.scene = sceneKey_;
+    record();
 
-    const auto& items = list_.items();
-    for (size_t i = first; i < items.size();) {
-        MaskInteraction mode = items[i].mask;
-        if (mode == MaskInteraction::None) {
-            drawItem(items[i++]);
-            continue;
-        }
-        size_t end = i;
-        while (end < items.size() && items[end].mask == mode) ++end;
-        auto paintGroup = [&, i, end](const SDL_Rect& within) {
-            bound_ = within;
-            for (size_t k = i; k < end; ++k) drawItem(items[k]);
-            batch_.flush();
-            bound_ = stage_;
-        };
-        if (list_.masks().empty()) {
-            // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
-            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup(stage_);
-        } else {
-            if (!masks_.usable() && !maskWarned_) {
-                maskWarned_ = true;
-                log_.error("this renderer cannot draw into textures: sprite masks are not applied");
-            }
-            SDL_Rect group{0, 0, 0, 0};
-            for (size_t k = i; k < end; ++k) {
-                SDL_Rect b = boundsOf(items[k]);
-                if (SDL_RectEmpty(&b)) continue;
-                if (SDL_RectEmpty(&group))
-                    group = b;
-                else
-                    SDL_UnionRect(&group, &b, &group);
-            }
-            if (!SDL_RectEmpty(&group)) {
-                batch_.flush();
-                // Layers start unclipped; every item sets its own clip inside them.
-                clip_ = {0, 0, 0, 0};
-                masks_.compose(mode, group, maskBounds(), paintGroup, [this] { drawMasks(); });
-                clip_ = stage_;
-                SDL_RenderSetClipRect(renderer_, &clip_);
-            }
-        }
-        i = end;
-    }
+    damage_.reset(stage_);
+    if (repaintAll_ || keep_ == Keep::Nothing)
+        damage_.addAll();
+    else
+        FrameRecord::compare(last_, record_, damage_);
+    repaintAll_ = false;
+    // Frames painted whole anyway, one after another (a fade over everything), go straight onto
+    // the screen: laying the kept stage there as well would only cost a screenful more. The
+    // first frame that changes in part then paints the kept stage whole again, which costs more
+    // than it saves unless the run was long: a picture growing across the stage may damage all
+    // of it one frame and half the next.
+    wholeRun_ = damage_.all() ? wholeRun_ + 1 : 0;
+    straight_ = keep_ != Keep::Canvas || !canvas_ || wholeRun_ > kStraightAfter;
+    if (!straight_ && staleCanvas_) damage_.addAll();
+    staleCanvas_ = straight_ && keep_ == Keep::Canvas;
+    // The software renderer cuts a stretched picture by stretching a part of it afresh, which may
+    // move its samples: such a picture is painted whole or not at all.
+    std::vector<SDL_Rect> whole;
+    if (software_ && !damage_.all())
+        for (const DrawOp& op : record_.ops())
+            if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
+    // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
+    // costs calls more than pixels, so fewer and larger ones, and a group cut by masks, which
+    // goes through layers of its own there in every pass, is composed in one; the software
+    // renderer pays for pixels.
+    std::vector<SDL_Rect> joined;
+    if (!software_ && !damage_.all())
+        for (const FrameRecord::Group& g : record_.groups())
+            if (g.cut) joined.push_back(g.area);
+    repainted_ = damage_.rects(whole, joined, software_ ? 64 : 8);
+    paintFrame();
+}
 
+void StageRenderer::repaintLast() {
+    if (!camera_) return;
+    damage_.reset(stage_);
+    damage_.addAll();
+    repainted_ = damage_.rects({});
+    paintFrame();
+}
+
+void StageRenderer::paintFrame() {
+    bool onCanvas = !straight_;
+    if (onCanvas) SDL_SetRenderTarget(renderer_, canvas_.get());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (damage_.all()) {
+        // Every pixel is painted below, by the stage or the frame. A graphics card still likes
+        // to be told the old picture is done with (tiled phone GPUs then skip reloading it); the
+        // software renderer would only fill the screen twice.
+        if (!software_ && !onCanvas) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
+            SDL_RenderClear(renderer_);
+        }
+        drawFrame();
+    }
+    for (const SDL_Rect& r : repainted_) paint(r);
     batch_.flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    drawFrame();
+
+    if (onCanvas) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (!software_) {
+            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
+    }
+}
+
+void StageRenderer::record() {
+    clip_ = stage_;
+    const auto& items = list_.items();
+    for (size_t i = firstShown_; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        record_.beginItem(item.component, item.mask);
+        recordItem(item);
+    }
+    recordMasks();
+    record_.finish();
+}
+
+void StageRenderer::paint(const SDL_Rect& r) {
+    paintRect_ = r;
+    clip_ = r;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    if (!record_.setting().backdropCovers) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kStageColour.r, kStageColour.g, kStageColour.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+    }
+    const auto& entries = record_.entries();
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].group < 0) {
+            paintOps(entries[i++], r);
+            continue;
+        }
+        const FrameRecord::Group& g = record_.groups()[static_cast<size_t>(entries[i].group)];
+        paintGroup(g, r);
+        i = g.end;
+    }
+    batch_.flush();
+}
+
+void StageRenderer::paintOps(const FrameRecord::Entry& e, const SDL_Rect& within) {
+    for (std::uint32_t k = e.first; k < e.end; ++k) {
+        const DrawOp& op = record_.ops()[k];
+        SDL_Rect clip{};
+        if (!SDL_IntersectRect(&op.clip, &within, &clip) || !SDL_HasIntersection(&op.bounds, &clip))
+            continue;
+        clipTo(clip);
+        batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
+                   op.flipY, op.keptTurn);
+    }
+}
+
+void StageRenderer::paintGroup(const FrameRecord::Group& g, const SDL_Rect& r) {
+    if (!SDL_HasIntersection(&g.area, &r)) return;
+    const auto& entries = record_.entries();
+    auto paintAll = [&](const SDL_Rect& within) {
+        SDL_Rect here{};
+        if (!SDL_IntersectRect(&within, &r, &here)) return;
+        for (std::uint32_t k = g.first; k < g.end; ++k) paintOps(entries[k], here);
+        batch_.flush();
+    };
+    if (!g.cut) {
+        // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
+        if (g.mode == MaskInteraction::VisibleOutsideMask) paintAll(r);
+        return;
+    }
+    if (!masks_.usable() && !maskWarned_) {
+        maskWarned_ = true;
+        log_.error("this renderer cannot draw into textures: sprite masks are not applied");
+    }
+    batch_.flush();
+    // Layers start unclipped; every item sets its own clip inside them.
+    clip_ = {0, 0, 0, 0};
+    masks_.compose(g.mode, g.area, record_.maskArea(), r, paintAll, [this] { paintMasks(); });
+    clip_ = r;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void StageRenderer::paintMasks() {
+    for (const FrameRecord::Entry& m : record_.masks())
+        for (std::uint32_t k = m.first; k < m.end; ++k) {
+            const DrawOp& op = record_.ops()[k];
+            batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
+                       op.flipY, op.keptTurn);
+        }
     batch_.flush();
 }
 
@@ -355,6 +521,8 @@ bool StageRenderer::coversStage(const DrawItem& item) {
 }
 
 void StageRenderer::dropTextures() {
+    canvas_.reset();
+    repaintAll_ = true;
     images_.reload();
     texts_->clear();
     batch_.forgetTurns();
@@ -407,10 +575,32 @@ void StageRenderer::drawPicture(const ImageLibrary::Image& image, const Placemen
 void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
                          const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX,
                          bool flipY, bool lasting) {
-    if (angle == 0 && !flipX && !flipY)
-        batch_.add(t, blend, tint, src, onWholePixels(src, dst));
-    else
-        batch_.add(t, blend, tint, src, dst, angle, pivot, flipX, flipY, lasting);
+    if (!t || src.w <= 0 || src.h <= 0) return;
+    DrawOp op;
+    op.texture = t;
+    op.picture = picture_;
+    op.src = src;
+    op.tint = tint;
+    op.blend = blend;
+    op.clip = clip_;
+    SDL_Rect painted;
+    if (angle == 0 && !flipX && !flipY) {
+        op.dst = onWholePixels(src, dst);
+        painted = {static_cast<int>(op.dst.x) - 1, static_cast<int>(op.dst.y) - 1,
+                   static_cast<int>(op.dst.w) + 2, static_cast<int>(op.dst.h) + 2};
+        op.wholeOnly =
+            op.dst.w != static_cast<float>(src.w) || op.dst.h != static_cast<float>(src.h);
+    } else {
+        op.dst = dst;
+        op.angle = angle;
+        op.pivot = pivot;
+        op.flipX = flipX;
+        op.flipY = flipY;
+        op.keptTurn = lasting && batch_.planTurn(t, src, dst, angle);
+        painted = turnedBounds(dst, angle, pivot);
+    }
+    if (!SDL_IntersectRect(&painted, &clip_, &op.bounds)) return;
+    record_.add(op);
 }
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
@@ -421,8 +611,7 @@ void StageRenderer::clipTo(const SDL_Rect& r) {
 }
 
 SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
-    SDL_Rect within{};
-    if (!SDL_IntersectRect(&stage_, &bound_, &within)) return {0, 0, 0, 0};
+    SDL_Rect within = stage_;
     if (!item.clipped) return within;
     Vec2 a = camera_->worldToScreen({item.clipMin.x, item.clipMax.y, 0});
     Vec2 b = camera_->worldToScreen({item.clipMax.x, item.clipMin.y, 0});
@@ -434,93 +623,14 @@ SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
     return out;
 }
 
-namespace {
-// The pixels a picture placed at `centre`, `width` by `height`, turned any way, may touch; a pixel
-// more each side for the smoothing of its edges.
-SDL_Rect around(Vec2 centre, float width, float height, float angle) {
-    float a = angle * 3.14159265f / 180;
-    float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
-    float hx = (width * c + height * s) / 2 + 1, hy = (width * s + height * c) / 2 + 1;
-    int x0 = static_cast<int>(std::floor(centre.x - hx)),
-        y0 = static_cast<int>(std::floor(centre.y - hy));
-    int x1 = static_cast<int>(std::ceil(centre.x + hx)),
-        y1 = static_cast<int>(std::ceil(centre.y + hy));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-void grow(SDL_Rect& into, const SDL_Rect& r) {
-    if (SDL_RectEmpty(&r)) return;
-    if (SDL_RectEmpty(&into))
-        into = r;
-    else
-        SDL_UnionRect(&into, &r, &into);
-}
-}  // namespace
-
-SDL_Rect StageRenderer::boundsOf(const DrawItem& item) {
-    SDL_Rect clip = clipFor(item);
-    if (clip.w <= 0 || clip.h <= 0) return {0, 0, 0, 0};
-    SDL_Rect painted{0, 0, 0, 0};
-    const SceneObject& o = *item.object;
-    auto picture = [&](const std::string& name) {
-        const ImageLibrary::Image* img = images_.get(name);
-        if (!img) return;
-        Placement p = place(o, img->worldWidth, img->worldHeight, false, false);
-        grow(painted, around(p.centre, p.width, p.height, p.angle));
-    };
-    switch (item.kind) {
-        case DrawKind::Sprite:
-            picture(static_cast<const SpriteRenderer&>(*item.component).image);
-            break;
-        case DrawKind::Image:
-            picture(static_cast<const UiImage&>(*item.component).image);
-            break;
-        case DrawKind::Text:
-            // Lines of text are rare under masks: the whole clip is safe.
-            painted = clip;
-            break;
-        case DrawKind::Particles: {
-            auto view = viewEmitter(*item.component);
-            if (!view || !view->image) break;
-            const ImageLibrary::Image* img = images_.get(*view->image);
-            if (!img) break;
-            float longest = std::max(img->worldWidth, img->worldHeight);
-            if (longest <= 0) break;
-            forEachParticle(*item.component, [&](const ParticleSprite& p) {
-                if (p.size <= 0 || p.color.a <= 0) return;
-                float k = p.size * camera_->scale() / longest;
-                grow(painted, around(camera_->worldToScreen(p.position), img->worldWidth * k,
-                                     img->worldHeight * k, -p.rotation));
-            });
-            break;
-        }
-    }
-    SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&painted, &clip, &out)) return {0, 0, 0, 0};
-    return out;
-}
-
-SDL_Rect StageRenderer::maskBounds() {
-    SDL_Rect covered{0, 0, 0, 0};
-    for (const SpriteMask* m : list_.masks()) {
-        const ImageLibrary::Image* img = images_.get(m->image);
-        if (!img) continue;
-        Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
-        grow(covered, around(p.centre, p.width, p.height, p.angle));
-    }
-    SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&covered, &stage_, &out)) return {0, 0, 0, 0};
-    return out;
-}
-
-void StageRenderer::drawItem(const DrawItem& item) {
-    SDL_Rect clip = clipFor(item);
-    if (clip.w <= 0 || clip.h <= 0) return;
-    clipTo(clip);
+void StageRenderer::recordItem(const DrawItem& item) {
+    clip_ = clipFor(item);
+    if (clip_.w <= 0 || clip_.h <= 0) return;
     const SceneObject& o = *item.object;
     switch (item.kind) {
         case DrawKind::Sprite: {
             auto& s = static_cast<const SpriteRenderer&>(*item.component);
+            picture_ = pictureKey(s.image);
             if (auto* img = images_.get(s.image))
                 drawPicture(*img, place(o, img->worldWidth, img->worldHeight, s.flipX, s.flipY),
                             s.color);
@@ -528,6 +638,7 @@ void StageRenderer::drawItem(const DrawItem& item) {
         }
         case DrawKind::Image: {
             auto& u = static_cast<const UiImage&>(*item.component);
+            picture_ = pictureKey(u.image);
             if (auto* img = images_.get(u.image))
                 drawPicture(*img, place(o, img->worldWidth, img->worldHeight, false, false),
                             u.color, u.fillAmount());
@@ -548,6 +659,8 @@ void StageRenderer::drawText(const DrawItem& item) {
     bool outlined = t.outline.a > 0;
     const TextLibrary::Line* line = texts_->get(t.text, capPixels, t.bold, outlined);
     if (!line) return;
+    std::uint64_t style = (static_cast<std::uint64_t>(std::lround(capPixels * 64)) << 2) |
+                          (t.bold ? 2u : 0u) | (outlined ? 1u : 0u);
     const SceneObject& o = *item.object;
     Vec3 s = o.lossyScale();
     // The line was drawn at whole points; this takes it to the exact letter height asked for.
@@ -579,8 +692,10 @@ void StageRenderer::drawText(const DrawItem& item) {
         SDL_QueryTexture(line->outline.get(), nullptr, nullptr, &ow, &oh);
         float o2x = line->outlinePixels * kx, o2y = line->outlinePixels * ky;
         SDL_FRect around{fillRect.x - o2x, fillRect.y - o2y, ow * kx, oh * ky};
+        picture_ = pictureKey(t.text, style << 1);
         paint(line->outline.get(), around, t.outline);
     }
+    picture_ = pictureKey(t.text, (style << 1) | 1);
     paint(line->fill.get(), fillRect, t.color);
 }
 
@@ -591,6 +706,7 @@ void StageRenderer::drawParticles(const DrawItem& item) {
     if (!img) return;
     float longest = std::max(img->worldWidth, img->worldHeight);
     if (longest <= 0) return;
+    picture_ = pictureKey(*view->image);
     forEachParticle(*item.component, [&](const ParticleSprite& p) {
         if (p.size <= 0 || p.color.a <= 0) return;
         Placement at;
@@ -602,19 +718,21 @@ void StageRenderer::drawParticles(const DrawItem& item) {
     });
 }
 
-void StageRenderer::drawMasks() {
+void StageRenderer::recordMasks() {
+    clip_ = stage_;
     for (const SpriteMask* m : list_.masks()) {
+        record_.beginMask(m);
         const ImageLibrary::Image* img = images_.get(m->image);
         if (!img) continue;
         Placement p = place(m->object(), img->worldWidth, img->worldHeight, false, false);
         if (offStage(p, stage_)) continue;
         SDL_FRect dst{p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height};
         SDL_Rect src{0, 0, img->width, img->height};
+        picture_ = pictureKey(m->image);
         // Black: a software layer takes its colour from the screen by adding it to this.
         copy(img->texture.get(), SDL_BLENDMODE_BLEND, {0, 0, 0, 255}, src, dst,
              std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX, p.flipY);
     }
-    batch_.flush();
 }
 
 void StageRenderer::drawFrame() {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/core/Vec3.h"
+#include "platform/sdl/DamageRegion.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/FrameRecord.h"
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/MaskLayer.h"
 #include "platform/sdl/SpriteBatch.h"
@@ -21,15 +23,30 @@ class Log;
 class Scene;
 
 // Paints a frame of the game: the stage's background colour, then every sprite, user-interface
-// image, line of text and particle of the scene in draw order, then the themed frame around the
-// stage, last, so that nothing outside the stage is ever seen. The window and the offscreen
+// image, line of text and particle of the scene in draw order, and the themed frame around the
+// stage, so that nothing outside the stage is ever seen. The window and the offscreen
 // screenshots both paint through here.
+//
+// Most of a scene stands still from one frame to the next, so only what changed is painted
+// again. Each frame is first written down, every picture it lays and all that decides its pixels
+// (FrameRecord); compared with the frame before, item by item, that gives the damaged part of
+// the stage (DamageRegion), and only those rectangles are painted again, with every picture that
+// touches them, clipped to them. The stage is kept between frames in a texture of its own (a
+// screen's pixels are undefined after a present) and laid on the screen whole each frame; a frame
+// that changes everywhere is painted straight onto the screen instead. The frame around the
+// stage is painted only when the whole is.
 class StageRenderer {
   public:
+    enum class Keep {
+        Canvas,   // the stage in a texture of its own, laid on the output every frame
+        Output,   // the output keeps its pixels (a surface of our own): painted in place
+        Nothing,  // every frame painted whole, straight onto the output
+    };
     struct Options {
         std::optional<std::filesystem::path> font;  // instead of the game's usual font
         // Every picture in a call of its own: the reference a batched frame is compared with.
         bool oneCallAtATime = false;
+        Keep keep = Keep::Canvas;
     };
 
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
@@ -56,6 +73,11 @@ class StageRenderer {
         const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
+    // The next frame is painted whole (the output may have lost what it held).
+    void repaintAll() { repaintAll_ = true; }
+    // Paints the frame last drawn again, whole, from what was written down of it: what painting
+    // only its damaged part must have come to.
+    void repaintLast();
 
     // The stage's pixels on screen: whole pixels only, the frame takes any pixel the stage only
     // partly covers.
@@ -68,6 +90,11 @@ class StageRenderer {
     // Renderer calls made for pictures since the start (a run of one texture counts one).
     long pictureCalls() const { return batch_.calls(); }
     const MaskLayer& masks() const { return masks_; }
+    // Of the last frame: the rectangles painted again, and whether that was the whole stage.
+    const std::vector<SDL_Rect>& repainted() const { return repainted_; }
+    bool repaintedAll() const { return damage_.all(); }
+    // Bytes of the texture the stage is kept in (none when it is not kept in one).
+    size_t canvasBytes() const;
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
@@ -91,12 +118,11 @@ class StageRenderer {
     // The topmost item that covers the stage, or the number of items when none does.
     size_t topCover();
     void followDensity(const Camera& camera);
-    void drawItem(const DrawItem& item);
+    bool readyCanvas(int width, int height);
+    // Writing the frame down.
+    void record();
+    void recordItem(const DrawItem& item);
     SDL_Rect clipFor(const DrawItem& item) const;
-    // Every pixel the item may paint (within its clip), or an empty rectangle.
-    SDL_Rect boundsOf(const DrawItem& item);
-    SDL_Rect maskBounds();
-    void clipTo(const SDL_Rect& r);
     void drawPicture(const ImageLibrary::Image& image, const Placement& p, Color tint,
                      float fill = 1);
     void copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
@@ -104,7 +130,14 @@ class StageRenderer {
               bool lasting = true);
     void drawText(const DrawItem& item);
     void drawParticles(const DrawItem& item);
-    void drawMasks();
+    void recordMasks();
+    // Painting it: the damaged rectangles, then the kept stage onto the screen.
+    void paintFrame();
+    void paint(const SDL_Rect& r);
+    void paintOps(const FrameRecord::Entry& e, const SDL_Rect& within);
+    void paintGroup(const FrameRecord::Group& g, const SDL_Rect& r);
+    void paintMasks();
+    void clipTo(const SDL_Rect& r);
     void drawFrame();
     Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
                     bool flipY) const;
@@ -120,13 +153,28 @@ class StageRenderer {
     DrawList list_;
     const Camera* camera_ = nullptr;
     SDL_Rect stage_{};
-    SDL_Rect clip_{};   // the clip rectangle the renderer holds now
-    SDL_Rect bound_{};  // no item paints outside this (the stage, or a mask's layer)
+    SDL_Rect clip_{};  // the clip rectangle the renderer holds now
     std::string sceneKey_;
+    size_t firstShown_ = 0;         // this frame's items below it lie under a cover of the stage
     std::uint64_t imagesSeen_ = 0;  // the image library's generation the turned copies are of
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
+
+    Keep keep_;
+    TexturePtr canvas_;
+    int canvasWidth_ = 0, canvasHeight_ = 0;
+    FrameRecord record_, last_;
+    DamageRegion damage_;
+    std::vector<SDL_Rect> repainted_;
+    bool repaintAll_ = true;
+    // Frames painted whole in a row before they go straight onto the output.
+    static constexpr int kStraightAfter = 3;
+    int wholeRun_ = 0;
+    bool straight_ = true;       // the last frame was painted straight onto the output
+    bool staleCanvas_ = true;    // the kept stage does not hold the last frame
+    std::uint64_t picture_ = 0;  // what the pictures copy() writes down next show
+    SDL_Rect paintRect_{};       // the damaged rectangle being painted
 };
 
 }  // namespace cake

@@ -6,31 +6,46 @@
 
 namespace cake {
 
+namespace {
+int stepsFor(int iw, int ih) {
+    // Steps of a 64th of a turn for small pictures, a twentieth of a degree for the rest.
+    return std::max(iw, ih) <= TurnCache::kSmallSide ? 64 : 7200;
+}
+int stepOf(float angle, int steps) {
+    float turn = std::fmod(angle, 360.0f);
+    if (turn < 0) turn += 360;
+    return static_cast<int>(std::lround(turn / 360.0f * static_cast<float>(steps))) % steps;
+}
+}  // namespace
+
+bool TurnCache::plan(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle) {
+    int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw <= 0 || ih <= 0 || std::max(iw, ih) <= kSmallSide) return true;
+    int step = stepOf(angle, stepsFor(iw, ih));
+    // At another angle than in the frame before: it is turning, and each of its angles would be
+    // drawn once only. Props set out at many angles are judged by the first of them drawn; a
+    // prop that stops turning is copied from its second frame at rest.
+    Seen& s = seen_[{texture, src.x, src.y, src.w, src.h, iw, ih}];
+    if (s.frame != frame_) {
+        s.turning = s.frame + 1 == frame_ && s.step != step;
+        s.step = step;
+        s.frame = frame_;
+    }
+    return !s.turning;
+}
+
 bool TurnCache::draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle,
                      SDL_FPoint pivot, SDL_FPoint pivotOffset, bool flipX, bool flipY,
                      SDL_Color tint, SDL_BlendMode blend) {
     int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (iw <= 0 || ih <= 0) return true;
-    bool small = std::max(iw, ih) <= kSmallSide;
-    // Steps of a 64th of a turn for small pictures, a twentieth of a degree for the rest.
-    int steps = small ? 64 : 7200;
-    float turn = std::fmod(angle, 360.0f);
-    if (turn < 0) turn += 360;
-    int step = static_cast<int>(std::lround(turn / 360.0f * static_cast<float>(steps))) % steps;
+    int steps = stepsFor(iw, ih);
+    int step = stepOf(angle, steps);
     int ox = static_cast<int>(std::lround(pivotOffset.x * 4));
     int oy = static_cast<int>(std::lround(pivotOffset.y * 4));
     Key key{texture, src.x, src.y, src.w,           src.h, iw,
             ih,      steps, step,  ox * 65536 + oy, flipX, flipY};
     auto it = turned_.find(key);
-    if (!small && it == turned_.end()) {
-        // Missed last frame at another angle too: it is turning. Props set out at many angles
-        // miss only in their first frame; a prop that stops turning misses twice at one angle.
-        LastMiss& last = lastMiss_[{texture, src.x, src.y, src.w, src.h, iw, ih}];
-        bool turning = last.frame + 1 == frame_ && last.step != step;
-        last.step = step;
-        last.frame = frame_;
-        if (turning) return false;
-    }
     Turned* t = it != turned_.end()
                     ? &it->second
                     : make(key, texture, src, iw, ih,
@@ -138,7 +153,7 @@ void TurnCache::trim() {
 
 void TurnCache::clear() {
     turned_.clear();
-    lastMiss_.clear();
+    seen_.clear();
     bytes_ = 0;
 }
 

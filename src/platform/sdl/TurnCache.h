@@ -16,6 +16,10 @@ namespace cake {
 // each of its angles would be drawn once only. The copies kept are bounded in memory; the least
 // recently drawn go first.
 //
+// Whether a turn is laid down from a copy is decided by `plan()` from the angles each picture was
+// drawn at in the frames before, never from which copies happen to be kept: a frame painted twice
+// over, or only in part, then gives the same pixels as one painted whole.
+//
 // A texture is known by its address: `clear()` whenever the pictures it was made from change.
 class TurnCache {
   public:
@@ -24,9 +28,13 @@ class TurnCache {
 
     explicit TurnCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+    // Whether `src` of `texture`, `w` by `h` pixels turned `angle` degrees clockwise, is to be laid
+    // down from a copy. Asked once for every turned picture of every frame, in the order they are
+    // painted, whether or not it is then painted.
+    bool plan(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle);
     // Draws `src` of `texture` `w` by `h` pixels, turned `angle` degrees clockwise about `pivot`
-    // (on screen), with `pivotOffset` from the picture's centre to its pivot. False when no copy
-    // could be made (draw it another way).
+    // (on screen), with `pivotOffset` from the picture's centre to its pivot, from a copy (made
+    // now if it is not kept). False when no copy could be made (draw it another way).
     bool draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle,
               SDL_FPoint pivot, SDL_FPoint pivotOffset, bool flipX, bool flipY, SDL_Color tint,
               SDL_BlendMode blend);
@@ -49,12 +57,14 @@ class TurnCache {
 
     SDL_Renderer* renderer_;
     std::map<Key, Turned> turned_;
-    struct LastMiss {
+    struct Seen {
         int step = 0;
         std::uint64_t frame = 0;
+        bool turning = false;
     };
-    // Of big pictures, by texture, part and size: the last angle not found among the copies.
-    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, LastMiss> lastMiss_;
+    // Of big pictures, by texture, part and size: the angle first drawn at in the last frame it
+    // was drawn, and whether it is turning from frame to frame.
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, Seen> seen_;
     size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
 };

@@ -83,6 +83,8 @@ int WindowRunner::run(const Options& options) {
         pausedInBackground = false;
         if (events.takeDeviceReset()) stage_.dropTextures();
         if (events.takeResize()) {
+            // Also when the renderer's target textures were lost: the kept stage with them.
+            stage_.repaintAll();
             fitCamera();
             fitInput();
         }
