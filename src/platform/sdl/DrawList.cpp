@@ -19,11 +19,22 @@ void DrawList::sort(std::vector<DrawItem>& items) {
 }
 
 void DrawList::collect(const Scene& scene) {
+    gather([&](const std::function<void(SceneObject&)>& f) { scene.forEachObject(f); });
+}
+
+void DrawList::collect(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    gather([&](const std::function<void(SceneObject&)>& f) {
+        for (auto& root : roots) root->forEachInTree(f);
+    });
+}
+
+void DrawList::gather(
+    const std::function<void(const std::function<void(SceneObject&)>&)>& forEach) {
     items_.clear();
     masks_.clear();
     views_.clear();
     std::uint32_t order = 0;
-    scene.forEachObject([&](SceneObject& o) {
+    forEach([&](SceneObject& o) {
         if (o.components().empty() || !o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
             // A disabled scroll view still frames its strip; anything else disabled is not drawn.

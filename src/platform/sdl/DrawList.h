@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Vec3.h"
@@ -34,6 +36,8 @@ struct DrawItem {
 class DrawList {
   public:
     void collect(const Scene& scene);
+    // The same for a scene built from its file but not loaded yet.
+    void collect(const std::vector<std::unique_ptr<SceneObject>>& roots);
 
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<const SpriteMask*>& masks() const { return masks_; }
@@ -41,6 +45,7 @@ class DrawList {
     static void sort(std::vector<DrawItem>& items);
 
   private:
+    void gather(const std::function<void(const std::function<void(SceneObject&)>&)>& forEach);
     void add(const Component& c, const SceneObject& o, std::uint32_t order);
     void clipToViews();
 

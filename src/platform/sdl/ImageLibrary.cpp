@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/sdl/PictureCache.h"
 #include "platform/services/Log.h"
@@ -11,7 +14,14 @@ namespace cake {
 
 namespace {
 constexpr float kMostBoost = 4;
+constexpr Uint64 kUploadMsPerFrame = 3;
 // The background leaves one core to the game's own frame.
+// Pixels freed by the threads that drew them stay with those threads' heaps until given back.
+void giveBackFreed() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 int backgroundThreads() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
 }
@@ -39,10 +49,9 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
         if (failed_.count(name)) return nullptr;
-        if (pending_.count(name))
-            finishBackground();
-        else
-            load({name});
+        if (pending_.count(name)) collectBackground(&name);
+        // Kept ready in the picture cache only, or not asked for before: read or drawn now.
+        if (!images_.count(name) && !failed_.count(name)) load({name});
         it = images_.find(name);
         if (it == images_.end()) return nullptr;
     }
@@ -57,6 +66,16 @@ PictureRasteriser::Request ImageLibrary::request(const std::filesystem::path& fi
 }
 
 void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
+    enterScene(now, later);
+    std::vector<std::string> first, second;
+    for (auto& [n, _] : now) first.push_back(n);
+    for (auto& [n, _] : later)
+        if (!now.count(n)) second.push_back(n);
+    drawNow(first);
+    drawSoon(second);
+}
+
+void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
     // What the last scene still had in the making is not wanted any more, or is asked for again.
     background_.reset();
     backgroundNames_.clear();
@@ -83,63 +102,113 @@ void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
     }
     ahead_.clear();
     aheadBytes_ = 0;
-    std::vector<std::string> first, second;
-    for (auto& [n, _] : now)
-        if (!images_.count(n) && !failed_.count(n)) first.push_back(n);
-    for (auto& [n, _] : later)
-        if (!now.count(n) && !images_.count(n) && !failed_.count(n)) second.push_back(n);
-    load(first);
-    if (second.empty()) return;
-    auto requests = requestsFor(second, backgroundNames_);
+}
+
+void ImageLibrary::drawNow(const std::vector<std::string>& names) {
+    std::vector<std::string> missing;
+    for (auto& n : names)
+        if (!images_.count(n) && !failed_.count(n) && !pending_.count(n)) missing.push_back(n);
+    load(missing);
+}
+
+void ImageLibrary::drawSoon(const std::vector<std::string>& names,
+                            const std::vector<std::string>& inCacheOnly) {
+    // One batch at a time: what is in the making is waited for first (a scene asks once).
+    finishBackground();
+    std::vector<std::string> missing;
+    for (auto& n : names)
+        if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
+    size_t withPixels = missing.size();
+    for (auto& n : inCacheOnly)
+        if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
+    if (missing.empty()) return;
+    auto requests = requestsFor(missing, backgroundNames_);
+    // requestsFor skips what has no file, so the two kinds are told apart by name.
+    std::set<std::string> cachedOnly(missing.begin() + static_cast<long>(withPixels),
+                                     missing.end());
+    for (size_t i = 0; i < requests.size(); ++i)
+        requests[i].pixels = !cachedOnly.count(backgroundNames_[i]);
     if (requests.empty()) return;
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
     background_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
                                                              backgroundThreads(), cache_);
 }
 
-void ImageLibrary::warm(const Wants& wants) {
+size_t ImageLibrary::screenBytes() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4;
+}
+
+void ImageLibrary::warm(const Wants& wants,
+                        const std::optional<std::vector<std::string>>& shownFirst) {
     warming_.reset();
     warmingNames_.clear();
     ahead_.clear();
     aheadBytes_ = 0;
     if (!cache_) return;
     warmingWants_ = wants;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    aheadRoom_ = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4 *
-                 kAheadScreens;
+    aheadRoom_ = static_cast<size_t>(static_cast<double>(screenBytes()) * kAheadScreens);
     std::vector<PictureRasteriser::Request> requests;
-    for (auto& [name, want] : wants) {
+    std::set<std::string, std::less<>> asked;
+    auto ask = [&](const std::string& name, bool pixels) {
+        auto want = wants.find(name);
         // Shared with the scene playing now: it is there already.
-        if (images_.count(name)) continue;
+        if (want == wants.end() || images_.count(name) || !asked.insert(name).second) return;
         if (auto file = assets_.image(name); file && file->extension() == ".svg") {
-            requests.push_back(request(*file, ppu_, maxSide_, want));
+            requests.push_back(request(*file, ppu_, maxSide_, want->second));
+            requests.back().pixels = pixels;
             warmingNames_.push_back(name);
         }
-    }
+    };
+    if (shownFirst)
+        for (auto& name : *shownFirst) ask(name, true);
+    for (auto& [name, _] : wants) ask(name, !shownFirst);
     // One core: the scene playing now keeps the rest.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!requests.empty())
-        warming_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_);
+        warming_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests), 1, cache_,
+                                                              aheadRoom_, SDL_Point{w, h});
 }
 
-void ImageLibrary::collectBackground(bool wait) {
+void ImageLibrary::collectBackground(const std::string* waitFor) {
     if (!background_) return;
-    background_->collect(
-        [this](size_t i, PictureRasteriser::Picture& pic) {
-            const std::string& name = backgroundNames_[i];
-            pending_.erase(name);
-            take(name, background_->requests()[i].file, pic);
-        },
-        wait);
+    auto deliver = [this](size_t i, PictureRasteriser::Picture& pic) { takeBackground(i, pic); };
+    if (waitFor) {
+        while (pending_.count(*waitFor) && !background_->done())
+            background_->collect(deliver, true, 1);
+    } else {
+        // A frame's share of uploads, so that a scene's art taken in while it plays never makes
+        // one frame long: a few milliseconds of them, or one picture of any size.
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const Uint64 share = SDL_GetPerformanceFrequency() * kUploadMsPerFrame / 1000;
+        while (!background_->done() && SDL_GetPerformanceCounter() - start < share)
+            if (background_->collect(deliver, false, 1) == 0) break;
+    }
     if (background_->done()) {
         background_.reset();
         backgroundNames_.clear();
         pending_.clear();
+        giveBackFreed();
     }
 }
 
+void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
+    const std::string& name = backgroundNames_[i];
+    pending_.erase(name);
+    // Only made sure of in the cache: it becomes a texture when it is first shown.
+    if (!pic.surface && pic.error.empty()) return;
+    take(name, background_->requests()[i].file, pic);
+}
+
 void ImageLibrary::finishBackground() {
-    collectBackground(true);
+    if (!background_) return;
+    background_->collect(
+        [this](size_t i, PictureRasteriser::Picture& pic) { takeBackground(i, pic); }, true);
+    background_.reset();
+    backgroundNames_.clear();
+    pending_.clear();
 }
 
 ImageLibrary::Prefetch ImageLibrary::prefetch(const AssetPaths& assets, const Wants& names,
@@ -173,7 +242,7 @@ void ImageLibrary::adopt(Prefetch p) {
 
 void ImageLibrary::nextFrame() {
     ++frame_;
-    collectBackground(false);
+    collectBackground();
     if (warming_) {
         // One picture a frame becomes a texture, while there is room: uploading a whole stage's
         // art at once would be the very hitch this avoids. The rest is in the cache by now.
@@ -190,6 +259,7 @@ void ImageLibrary::nextFrame() {
         if (warming_->done()) {
             warming_.reset();
             warmingNames_.clear();
+            giveBackFreed();
         }
     }
 }

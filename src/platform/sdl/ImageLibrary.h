@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,8 +50,19 @@ class ImageLibrary {
     // Keeps only `now` and `later` of what is cached; draws `now` at once and `later` in the
     // background.
     void prepareScene(const Wants& now, const Wants& later);
+    // The same in steps. enterScene keeps only what `now` and `later` name and takes in what was
+    // made ahead for them, drawing nothing; then drawNow draws those of `names` not there yet at
+    // once, and drawSoon in the background, to be taken in a few a frame. Those `inCacheOnly`
+    // are only drawn into the picture cache (with one; without, they become textures too) and
+    // read from it when first shown: a panel or an animation's frames need no texture before.
+    void enterScene(const Wants& now, const Wants& later);
+    void drawNow(const std::vector<std::string>& names);
+    void drawSoon(const std::vector<std::string>& names,
+                  const std::vector<std::string>& inCacheOnly = {});
     // Waits for the background pictures and takes them in.
     void finishBackground();
+    // Pictures still being drawn in the background.
+    size_t drawingSoon() const { return pending_.size(); }
 
     // The first scene's pictures can be drawn before there is a renderer, while the window opens:
     // begin them with `prefetch`, hand the result to the library once it exists.
@@ -78,13 +90,18 @@ class ImageLibrary {
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
     const std::shared_ptr<PictureCache>& cache() const { return cache_; }
     // Draws, on one core in the background, the pictures a scene still to come will want, into
-    // the picture cache; the first of them, up to kAheadScreens screens' worth of pixels, also
-    // become textures, one a frame, and wait beside the current scene's. When that scene arrives
-    // those are ready and the rest are read, not drawn. Replaces the warming under way; does
-    // nothing without a cache.
-    void warm(const Wants& wants);
-    static constexpr int kAheadScreens = 3;
+    // the picture cache. Those of `shownFirst` (what its first frame shows, from the top down;
+    // without it, all of them), up to kAheadScreens screens' worth of pixels, also become
+    // textures, one a frame, and wait beside the current scene's, down to the first that covers
+    // the whole screen (what lies under it is not seen at first); the rest are only made sure of
+    // in the cache. When that scene arrives those are ready and the rest are read, not drawn.
+    // Replaces the warming under way; does nothing without a cache.
+    void warm(const Wants& wants,
+              const std::optional<std::vector<std::string>>& shownFirst = std::nullopt);
+    static constexpr float kAheadScreens = 3;
     bool warming() const { return static_cast<bool>(warming_); }
+    // Pixels held as textures for the scene to come.
+    size_t aheadBytes() const { return aheadBytes_; }
     size_t size() const { return images_.size(); }
     // Changes whenever a texture handed out before may have gone.
     std::uint64_t generation() const { return generation_; }
@@ -99,7 +116,11 @@ class ImageLibrary {
     static void install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic);
     void take(const std::string& name, const std::filesystem::path& file,
               PictureRasteriser::Picture& pic);
-    void collectBackground(bool wait);
+    // Takes in finished background pictures: with `waitFor`, until that one is in; else what is
+    // ready, within a frame's share of uploading.
+    void collectBackground(const std::string* waitFor = nullptr);
+    void takeBackground(size_t index, PictureRasteriser::Picture& picture);
+    size_t screenBytes() const;
 
     SDL_Renderer* renderer_;
     AssetPaths assets_;

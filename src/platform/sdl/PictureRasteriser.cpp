@@ -126,6 +126,7 @@ struct Job {
     std::string error;
     bool fromCache = false;  // try the picture cache first; true still when it was found there
     bool opaque = false;     // as the cache kept it
+    bool laid = false;       // a strip already laid into its picture's canvas
 };
 
 struct Plan {
@@ -137,9 +138,45 @@ struct Plan {
     size_t firstJob = 0, jobCount = 0;
     std::atomic<size_t> jobsLeft{0};
     std::string cacheKey;  // empty without a cache
+    bool pixels = true;    // handed over with its pixels, not only kept in the cache
+    std::mutex canvasLock;
+    SurfacePtr canvas;  // a picture of several strips, put together as they come
 };
 
-void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
+// Lays a finished strip into its picture at once, so that a big picture never holds all of its
+// strips and the whole picture besides. Strips cover rows of their own: only making the canvas
+// is shared.
+void lay(Job& job, Plan& plan) {
+    SurfacePtr strip = std::move(job.result);
+    if (strip->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        strip.reset(SDL_ConvertSurfaceFormat(strip.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!strip) {
+            job.error = SDL_GetError();
+            return;
+        }
+    }
+    SDL_Surface* canvas = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(plan.canvasLock);
+        if (!plan.canvas)
+            plan.canvas.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32,
+                                                             SDL_PIXELFORMAT_ARGB8888));
+        canvas = plan.canvas.get();
+    }
+    if (!canvas) {
+        job.error = "no memory for " + std::to_string(plan.width) + "x" +
+                    std::to_string(plan.height) + " pixels";
+        return;
+    }
+    int rows = std::min({job.rows, strip->h, plan.height - job.firstRow});
+    size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<Uint8*>(canvas->pixels) + (job.firstRow + y) * canvas->pitch,
+                    static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    job.laid = true;
+}
+
+void runJob(Job& job, Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
     if (job.fromCache) {
         auto kept = cache->load(plan.cacheKey);
         if (kept && kept->surface->w == plan.width && kept->surface->h >= plan.height &&
@@ -167,11 +204,14 @@ void runJob(Job& job, const Plan& plan, const std::filesystem::path& file, Pictu
     }
     job.result.reset(IMG_LoadSizedSVG_RW(rw, plan.width, job.rows));
     SDL_RWclose(rw);
-    if (!job.result) job.error = IMG_GetError();
+    if (!job.result)
+        job.error = IMG_GetError();
+    else if (plan.jobCount > 1)
+        lay(job, plan);
 }
 
 // Puts a picture's strips together once the last of them is drawn.
-void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job>& jobs,
+void assemble(PictureRasteriser::Picture& pic, Plan& plan, std::vector<Job>& jobs,
               const std::filesystem::path& file, PictureCache* cache) {
     if (plan.jobCount == 1 && jobs[plan.firstJob].fromCache) {
         Job& job = jobs[plan.firstJob];
@@ -183,47 +223,24 @@ void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job
     }
     for (size_t j = plan.firstJob; j < plan.firstJob + plan.jobCount; ++j) {
         Job& job = jobs[j];
-        if (!job.result) {
+        if (!job.result && !job.laid) {
             pic.error = "image file " + file.string() + ": cannot be drawn: " + job.error;
             pic.surface.reset();
+            plan.canvas.reset();
             return;
         }
-        if (!plan.svg) {
-            pic.surface = std::move(job.result);
-            pic.width = pic.surface->w;
-            pic.height = pic.surface->h;
-            pic.worldWidth = pic.width / 100.0f;
-            pic.worldHeight = pic.height / 100.0f;
-            break;
-        }
-        if (plan.jobCount == 1) {
-            pic.surface = std::move(job.result);
-            break;
-        }
-        if (!pic.surface) {
-            pic.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32,
-                                                             job.result->format->format));
-            if (!pic.surface) {
-                pic.error = "image file " + file.string() + ": no memory for " +
-                            std::to_string(plan.width) + "x" + std::to_string(plan.height) +
-                            " pixels";
-                return;
-            }
-        }
-        SurfacePtr strip = std::move(job.result);
-        if (strip->format->format != pic.surface->format->format)
-            strip.reset(SDL_ConvertSurfaceFormat(strip.get(), pic.surface->format->format, 0));
-        if (!strip) {
-            pic.error = "image file " + file.string() + ": " + SDL_GetError();
-            pic.surface.reset();
-            return;
-        }
-        int rows = std::min(job.rows, strip->h);
-        size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(
-                static_cast<Uint8*>(pic.surface->pixels) + (job.firstRow + y) * pic.surface->pitch,
-                static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    }
+    Job& first = jobs[plan.firstJob];
+    if (!plan.svg) {
+        pic.surface = std::move(first.result);
+        pic.width = pic.surface->w;
+        pic.height = pic.surface->h;
+        pic.worldWidth = pic.width / 100.0f;
+        pic.worldHeight = pic.height / 100.0f;
+    } else if (plan.jobCount == 1) {
+        pic.surface = std::move(first.result);
+    } else {
+        pic.surface = std::move(plan.canvas);
     }
     if (!pic.surface) {
         pic.error = "image file " + file.string() + ": nothing drawn";
@@ -245,6 +262,7 @@ void assemble(PictureRasteriser::Picture& pic, const Plan& plan, std::vector<Job
     pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
     if (cache && !plan.cacheKey.empty())
         cache->store(plan.cacheKey, pic.surface.get(), pic.width, pic.height, pic.opaque);
+    if (!plan.pixels) pic.surface.reset();
 }
 
 }  // namespace
@@ -298,30 +316,41 @@ struct PictureRasteriser::Batch::State {
     std::vector<size_t> order;  // jobs, biggest first
     std::atomic<size_t> next{0};
     std::atomic<bool> cancelled{false};
+    // Set once plan() has made the jobs: until then nothing else looks at them.
+    std::atomic<bool> planned{false};
     std::mutex lock;
     std::condition_variable ready;
     std::deque<size_t> finished;  // pictures ready to hand over
+    size_t heldPixels = 0;        // of those, the ones holding pixels
     size_t waiting = 0;           // pictures not handed over yet
     std::vector<std::thread> workers;
     std::shared_ptr<PictureCache> cache;
+    size_t pixelRoom = SIZE_MAX;
+    SDL_Point cover{0, 0};
+    bool oneHeld = false;
 
-    State(std::vector<Request> r, std::shared_ptr<PictureCache> c)
+    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room, SDL_Point covers)
         : requests(std::move(r)),
           pictures(requests.size()),
           plans(requests.size()),
-          cache(std::move(c)) {}
+          cache(std::move(c)),
+          pixelRoom(room),
+          cover(covers),
+          oneHeld(room != SIZE_MAX) {}
     void plan();
-    void work();
+    void work(bool planner);
     void finish(size_t j);
 };
 
 void PictureRasteriser::Batch::State::plan() {
-    for (size_t i = 0; i < requests.size(); ++i) {
+    for (size_t i = 0; i < requests.size() && !cancelled; ++i) {
         const Request& r = requests[i];
         Plan& p = plans[i];
         Picture& pic = pictures[i];
         p.firstJob = jobs.size();
         p.svg = r.file.extension() != ".png";
+        // Only a cache can keep a picture handed over without its pixels.
+        p.pixels = r.pixels || !cache;
         if (!p.svg) {
             jobs.push_back(Job{i, 0, 0, nullptr, {}});
         } else {
@@ -347,9 +376,24 @@ void PictureRasteriser::Batch::State::plan() {
             p.scale = std::min(p.width / box->width, p.height / box->height);
             pic.worldWidth = box->width / 100;
             pic.worldHeight = box->height / 100;
+            if (p.pixels && cache) {
+                size_t bytes = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
+                if (bytes > pixelRoom)
+                    p.pixels = false;
+                else
+                    pixelRoom -= bytes;
+                if (p.pixels && cover.x > 0 && p.width >= cover.x && p.height >= cover.y)
+                    pixelRoom = 0;
+            }
             if (cache) {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
                 if (cache->has(p.cacheKey)) {
+                    if (!p.pixels) {
+                        // There already, and nobody wants its pixels now: nothing to read.
+                        finished.push_back(i);
+                        ++waiting;
+                        continue;
+                    }
                     Job job{i, 0, p.height, nullptr, {}};
                     job.fromCache = true;
                     jobs.push_back(std::move(job));
@@ -373,15 +417,19 @@ void PictureRasteriser::Batch::State::plan() {
         p.jobsLeft = p.jobCount;
         ++waiting;
     }
-    // Biggest pieces first, so no core is left with a large strip when the others are done.
+    // Pictures wanted with their pixels first, since someone waits for them; among those the
+    // biggest pieces first, so no core is left with a large strip when the others are done.
     order.resize(jobs.size());
     for (size_t j = 0; j < order.size(); ++j) order[j] = j;
     auto cost = [&](size_t j) {
         const Plan& p = plans[jobs[j].picture];
         return p.svg ? static_cast<long>(jobs[j].rows) * p.width : 0L;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return cost(a) > cost(b); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        bool pa = plans[jobs[a].picture].pixels, pb = plans[jobs[b].picture].pixels;
+        if (pa != pb) return pa;
+        return cost(a) > cost(b);
+    });
 }
 
 void PictureRasteriser::Batch::State::finish(size_t j) {
@@ -391,12 +439,31 @@ void PictureRasteriser::Batch::State::finish(size_t j) {
     assemble(pictures[i], plans[i], jobs, requests[i].file, cache.get());
     std::lock_guard<std::mutex> hold(lock);
     finished.push_back(i);
-    ready.notify_one();
+    if (pictures[i].surface) ++heldPixels;
+    // Workers still waiting for the plan share the signal.
+    ready.notify_all();
 }
 
-void PictureRasteriser::Batch::State::work() {
+void PictureRasteriser::Batch::State::work(bool planner) {
+    if (planner) {
+        // Reading the files and the cache's index is work too: not for the thread that asked.
+        plan();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            planned = true;
+        }
+        ready.notify_all();
+    } else {
+        std::unique_lock<std::mutex> hold(lock);
+        ready.wait(hold, [this] { return planned.load(); });
+    }
     for (size_t k = next++; k < jobs.size(); k = next++) {
         size_t j = order[k];
+        if (oneHeld && plans[jobs[j].picture].pixels) {
+            // A picture no one has taken yet is enough to hold: the next waits for it to go.
+            std::unique_lock<std::mutex> hold(lock);
+            ready.wait(hold, [this] { return heldPixels == 0 || cancelled; });
+        }
         if (cancelled) {
             jobs[j].error = "not needed any more";
         } else {
@@ -407,28 +474,44 @@ void PictureRasteriser::Batch::State::work() {
 }
 
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
-                                std::shared_ptr<PictureCache> cache)
-    : state_(std::make_unique<State>(std::move(requests), std::move(cache))) {
-    state_->plan();
-    if (state_->jobs.empty()) return;
+                                std::shared_ptr<PictureCache> cache, size_t mostPixelBytes,
+                                SDL_Point cover)
+    : state_(
+          std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes, cover)) {
+    if (state_->requests.empty()) {
+        state_->planned = true;
+        return;
+    }
     int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    int n = std::clamp(threads > 0 ? threads : cores, 1, static_cast<int>(state_->jobs.size()));
-    for (int t = 0; t < n; ++t) state_->workers.emplace_back([s = state_.get()] { s->work(); });
+    int most = static_cast<int>(std::min<size_t>(state_->requests.size() * kMaxStrips, 1024));
+    int n = std::clamp(threads > 0 ? threads : cores, 1, most);
+    for (int t = 0; t < n; ++t)
+        state_->workers.emplace_back([s = state_.get(), t] { s->work(t == 0); });
 }
 
 PictureRasteriser::Batch::~Batch() {
-    state_->cancelled = true;
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        state_->cancelled = true;
+    }
+    state_->ready.notify_all();
     for (auto& t : state_->workers) t.join();
 }
 
 bool PictureRasteriser::Batch::done() const {
-    return state_->waiting == 0;
+    return state_->planned && state_->waiting == 0;
 }
 
 size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, size_t most) {
     State& s = *state_;
     size_t handed = 0;
-    while (s.waiting > 0 && (wait || handed < most)) {
+    size_t withPixels = 0;
+    if (!s.planned) {
+        if (!wait) return 0;
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.ready.wait(hold, [&] { return s.planned.load(); });
+    }
+    while (s.waiting > 0 && withPixels < most) {
         size_t i = 0;
         {
             std::unique_lock<std::mutex> hold(s.lock);
@@ -438,9 +521,12 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
                 break;
             i = s.finished.front();
             s.finished.pop_front();
+            if (s.pictures[i].surface) --s.heldPixels;
         }
+        if (s.oneHeld) s.ready.notify_all();
         --s.waiting;
         ++handed;
+        if (s.pictures[i].surface) ++withPixels;
         deliver(i, s.pictures[i]);
         s.pictures[i].surface.reset();
     }

@@ -32,6 +32,10 @@ class PictureRasteriser {
         int maxSide = 16384;  // the renderer's largest texture
         float atLeast = 0;    // world units the longer side must hold at pixelsPerUnit (a particle
                               // drawn bigger than its picture)
+        // False: the picture is only made sure of in the picture cache (drawn and kept there when
+        // it is not in it yet) and handed over without pixels, so a batch warming the cache holds
+        // no more than a picture or so at a time.
+        bool pixels = true;
     };
     struct Picture {
         SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
@@ -55,14 +59,21 @@ class PictureRasteriser {
     // Letting a batch go cancels the pieces not yet begun.
     class Batch {
       public:
+        // With `mostPixelBytes`, requests for pixels beyond that many bytes of them (counted in
+        // the order asked; a PNG's size is not known ahead and counts nothing) are only made sure
+        // of in the cache, and so is every one asked after a picture at least `cover` pixels
+        // each way (a background of the whole screen: what comes after it lies beneath). Such a
+        // batch warms the cache for later, and holds at most one finished picture's pixels: the
+        // next is begun once that one is taken.
         explicit Batch(std::vector<Request> requests, int threads = 0,  // 0: one per core
-                       std::shared_ptr<PictureCache> cache = nullptr);
+                       std::shared_ptr<PictureCache> cache = nullptr,
+                       size_t mostPixelBytes = SIZE_MAX, SDL_Point cover = {0, 0});
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-        // Hands over the pictures finished so far (at most `most` of them), or waits for all of
-        // them; returns how many.
+        // Hands over the pictures finished so far, or waits for them; either way at most `most`
+        // of those with pixels (any number without). Returns how many were handed over.
         size_t collect(const Delivery& done, bool wait, size_t most = SIZE_MAX);
         bool done() const;
         const std::vector<Request>& requests() const;

@@ -190,6 +190,33 @@ ImageLibrary::Wants StageRenderer::imagesOf(
     return now;
 }
 
+const std::string* StageRenderer::pictureOf(const DrawItem& item) {
+    switch (item.kind) {
+        case DrawKind::Sprite:
+            return &static_cast<const SpriteRenderer&>(*item.component).image;
+        case DrawKind::Image:
+            return &static_cast<const UiImage&>(*item.component).image;
+        case DrawKind::Particles:
+            if (auto view = viewEmitter(*item.component)) return view->image;
+            return nullptr;
+        case DrawKind::Text:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> StageRenderer::shownFirst(
+    const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    DrawList list;
+    list.collect(roots);
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (auto it = list.items().rbegin(); it != list.items().rend(); ++it)
+        if (const std::string* name = pictureOf(*it); name && seen.insert(*name).second)
+            names.push_back(*name);
+    return names;
+}
+
 ImageLibrary::Prefetch StageRenderer::prefetch(const Scene& scene, const AssetPaths& assets,
                                                float pixelsPerUnit,
                                                std::shared_ptr<PictureCache> cache) {
@@ -204,12 +231,32 @@ void StageRenderer::noteScene(const Scene& scene) {
     sceneKey_ = key;
     masks_.reset();
     // Everything the scene can show is drawn as it arrives, never in the middle of a child's move:
-    // what shows in its first frame before that frame, what it keeps hidden for later (panels,
-    // animation frames) in the background meanwhile.
+    // what shows in its first frame before that frame; what a cover over the stage hides at first,
+    // and what it keeps hidden for later (panels, animation frames), in the background meanwhile,
+    // taken in a few milliseconds a frame.
     ImageLibrary::Wants now, later;
     sceneImages(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
-    images_.prepareScene(now, later);
+    images_.enterScene(now, later);
+    // Finding the cover draws the pictures above it, the ones it needs to tell. Only what is
+    // painted solely under it waits: a picture not painted this frame (a bar still empty) may be
+    // the next.
+    const auto& items = list_.items();
+    size_t cover = topCover();
+    if (cover == items.size()) cover = 0;  // no cover: nothing is hidden
+    std::set<std::string> hidden, shown;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (const std::string* name = pictureOf(items[i]))
+            (i < cover ? hidden : shown).insert(*name);
+    std::vector<std::string> first, soon;
+    for (auto& [name, _] : now)
+        (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
+    // A strip of pictures shown at once, or an animation, would cost a frame if each were read
+    // from the cache only when first shown: what the scene keeps for later becomes textures too.
+    for (auto& [name, _] : later)
+        if (!now.count(name)) soon.push_back(name);
+    images_.drawNow(first);
+    images_.drawSoon(soon);
 }
 
 bool StageRenderer::readyCanvas(int width, int height) {
@@ -245,6 +292,8 @@ size_t StageRenderer::canvasBytes() const {
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     camera_ = &camera;
     followDensity(camera);
+    stage_ = stageRect(camera);
+    list_.collect(scene);
     noteScene(scene);
     images_.nextFrame();
     texts_->nextFrame();
@@ -253,8 +302,6 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         imagesSeen_ = images_.generation();
         batch_.forgetTurns();
     }
-    list_.collect(scene);
-    stage_ = stageRect(camera);
 
     SDL_SetRenderTarget(renderer_, nullptr);
     int width = 0, height = 0;
@@ -273,7 +320,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     setting.scale = camera.scale();
     setting.originX = camera.stageOrigin().x;
     setting.originY = camera.stageOrigin().y;
-    setting.backdropCovers = backdropCoversStage();
+    // What lies under an opaque cover of the whole stage would never be seen.
+    firstShown_ = topCover();
+    setting.backdropCovers = firstShown_ < list_.items().size();
+    if (!setting.backdropCovers) firstShown_ = 0;
     setting.images = images_.generation();
     setting.scene = sceneKey_;
     record();
@@ -341,7 +391,9 @@ void StageRenderer::paintFrame() {
 
 void StageRenderer::record() {
     clip_ = stage_;
-    for (const DrawItem& item : list_.items()) {
+    const auto& items = list_.items();
+    for (size_t i = firstShown_; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         record_.beginItem(item.component, item.mask);
         recordItem(item);
     }
@@ -419,19 +471,38 @@ void StageRenderer::paintMasks() {
     batch_.flush();
 }
 
-bool StageRenderer::backdropCoversStage() {
-    // The scenes open with a full-stage background: when it is opaque and square on, the stage
-    // colour under it would never be seen.
+size_t StageRenderer::topCover() {
     const auto& items = list_.items();
-    if (items.empty()) return false;
-    const DrawItem& first = items.front();
-    if (first.clipped || first.mask != MaskInteraction::None || first.kind != DrawKind::Sprite)
+    for (size_t i = items.size(); i-- > 0;)
+        if (coversStage(items[i])) return i;
+    return items.size();
+}
+
+bool StageRenderer::coversStage(const DrawItem& item) {
+    // The scenes open with a full-stage background, and a loading cover goes over a whole scene
+    // as it arrives: opaque and square on, either hides all below it.
+    if (item.clipped || item.mask != MaskInteraction::None) return false;
+    const std::string* image = nullptr;
+    Color tint;
+    bool flipX = false, flipY = false;
+    if (item.kind == DrawKind::Sprite) {
+        auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+        image = &sprite.image;
+        tint = sprite.color;
+        flipX = sprite.flipX;
+        flipY = sprite.flipY;
+    } else if (item.kind == DrawKind::Image) {
+        auto& ui = static_cast<const UiImage&>(*item.component);
+        if (ui.fillAmount() < 1) return false;
+        image = &ui.image;
+        tint = ui.color;
+    } else {
         return false;
-    auto& sprite = static_cast<const SpriteRenderer&>(*first.component);
-    const ImageLibrary::Image* img = images_.get(sprite.image);
-    if (!img || !img->opaque || sprite.color.a < 1) return false;
-    Placement p =
-        place(*first.object, img->worldWidth, img->worldHeight, sprite.flipX, sprite.flipY);
+    }
+    if (tint.a < 1) return false;
+    const ImageLibrary::Image* img = images_.get(*image);
+    if (!img || !img->opaque) return false;
+    Placement p = place(*item.object, img->worldWidth, img->worldHeight, flipX, flipY);
     if (std::fmod(p.angle, 360.0f) != 0) return false;
     SDL_FRect r =
         onWholePixels({0, 0, img->width, img->height},

@@ -67,6 +67,9 @@ class StageRenderer {
                                            std::shared_ptr<PictureCache> cache = nullptr);
     // Every picture a scene built from a file but not loaded yet may show.
     static ImageLibrary::Wants imagesOf(const std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The pictures such a scene's first frame paints, the topmost first.
+    static std::vector<std::string> shownFirst(
+        const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
     // The next frame is painted whole (the output may have lost what it held).
@@ -107,7 +110,12 @@ class StageRenderer {
                             ImageLibrary::Wants& later);
     static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
-    bool backdropCoversStage();
+    static const std::string* pictureOf(const DrawItem& item);
+    // True when the item paints every pixel of the stage with an opaque picture: nothing under it
+    // shows.
+    bool coversStage(const DrawItem& item);
+    // The topmost item that covers the stage, or the number of items when none does.
+    size_t topCover();
     void followDensity(const Camera& camera);
     bool readyCanvas(int width, int height);
     // Writing the frame down.
@@ -146,6 +154,7 @@ class StageRenderer {
     SDL_Rect stage_{};
     SDL_Rect clip_{};  // the clip rectangle the renderer holds now
     std::string sceneKey_;
+    size_t firstShown_ = 0;         // this frame's items below it lie under a cover of the stage
     std::uint64_t imagesSeen_ = 0;  // the image library's generation the turned copies are of
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;

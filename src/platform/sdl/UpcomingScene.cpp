@@ -8,7 +8,7 @@
 namespace cake {
 
 UpcomingScene::~UpcomingScene() {
-    if (wants_.valid()) wants_.wait();
+    if (art_.valid()) art_.wait();
 }
 
 void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
@@ -20,30 +20,33 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
         frames_ = 0;
         asked_ = false;
     }
-    if (wants_.valid() && wants_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (art_.valid() && art_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         try {
-            stage.images().warm(wants_.get());
+            Art art = art_.get();
+            stage.images().warm(art.wants, art.shownFirst);
         } catch (const std::exception&) {
             // A scene that cannot be read is reported when it is loaded, not here.
         }
     }
-    if (asked_ || ++frames_ < kSettleFrames || wants_.valid()) return;
+    if (asked_ || ++frames_ < kSettleFrames || art_.valid()) return;
     asked_ = true;
     const SceneCatalogue::Entry* next = engine.catalogue().at(scene.buildIndex() + 1);
     if (!next) return;
     const ClassRegistry& registry = engine.registry();
     const AssetPaths& assets = engine.services().assets;
     std::filesystem::path file = assets.scene(next->file);
-    wants_ = std::async(std::launch::async, [&registry, &assets, file] {
+    art_ = std::async(std::launch::async, [&registry, &assets, file] {
         SceneBuilder builder(registry, assets);
         BuiltScene built = builder.loadFile(file);
-        ImageLibrary::Wants wants = StageRenderer::imagesOf(built.roots);
+        Art art;
+        art.wants = StageRenderer::imagesOf(built.roots);
+        art.shownFirst = StageRenderer::shownFirst(built.roots);
         for (auto& t : built.templates) {
             std::vector<std::unique_ptr<SceneObject>> one;
             one.push_back(std::move(t.original));
-            for (auto& [name, w] : StageRenderer::imagesOf(one)) wants[name] = w;
+            for (auto& [name, w] : StageRenderer::imagesOf(one)) art.wants[name] = w;
         }
-        return wants;
+        return art;
     });
 }
 

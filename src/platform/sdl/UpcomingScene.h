@@ -2,6 +2,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/ImageLibrary.h"
 
@@ -30,7 +31,11 @@ class UpcomingScene {
     std::string sceneKey_;
     int frames_ = 0;
     bool asked_ = false;
-    std::future<ImageLibrary::Wants> wants_;
+    struct Art {
+        ImageLibrary::Wants wants;
+        std::vector<std::string> shownFirst;  // by its first frame, from the top down
+    };
+    std::future<Art> art_;
 };
 
 }  // namespace cake

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/sdl/ImageLibrary.h"
+#include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/PictureRasteriser.h"
+#include "platform/services/Log.h"
+#include "sdl/SdlTestSupport.h"
+
+using namespace cake;
+using namespace cake::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets) {
+    const Camera& c = game.engine().camera();
+    std::string error;
+    auto canvas =
+        OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
+    EXPECT_TRUE(canvas) << error;
+    return canvas;
+}
+
+bool sameScreens(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (rgbAt(a, x, y) != rgbAt(b, x, y)) return false;
+    return true;
+}
+
+size_t entriesIn(const fs::path& folder) {
+    size_t n = 0;
+    for (auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".pic";
+    return n;
+}
+
+}  // namespace
+
+// A scene arriving under an opaque cover of the whole stage shows the cover alone, and once the
+// cover goes, the art beneath (drawn meanwhile) is exactly what a frame without a cover shows.
+TEST(SceneArrival, ACoverHidesTheSceneUntilItGoesAndNothingChangesBeneath) {
+    ArtFolder folder;
+    folder.picture("test/cover", solidSvg(4000, 3000, "#00FF00"));
+    folder.picture("test/halves", halvesSvg(300, 200, "#FF0000", "#0000FF"));
+    folder.picture("test/disc", discSvg(150, "#0000FF"));
+    folder.scene("Empty", {{"objects", nlohmann::json::array()}});
+    AssetPaths assets = folder.assets();
+    auto build = [&](LiveGame& game, bool withCover) {
+        EXPECT_TRUE(game.engine().begin("Empty"));
+        addSprite(game.scene(), "Halves", "test/halves", {-1, 0, 0});
+        addSprite(game.scene(), "Disc", "test/disc", {1.5f, 0.5f, 0}, 1);
+        if (withCover) addSprite(game.scene(), "Cover", "test/cover", {0, 0, 0}, 10);
+        game.frames(1);
+    };
+
+    LiveGame plain = makeGame(assets);
+    build(plain, false);
+    auto reference = canvasFor(plain, assets);
+    const Camera& camera = plain.engine().camera();
+    reference->draw(plain.scene(), camera);
+    auto at = [&](SDL_Surface* s, float wx, float wy) {
+        Vec2 p = camera.worldToScreen({wx, wy, 0});
+        return rgbAt(s, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(at(reference->surface(), -1.75f, 0), 0xFF0000u);
+    EXPECT_EQ(at(reference->surface(), -0.25f, 0), 0x0000FFu);
+
+    LiveGame covered = makeGame(assets);
+    build(covered, true);
+    auto canvas = canvasFor(covered, assets);
+    canvas->draw(covered.scene(), camera);
+    SDL_Surface* s = canvas->surface();
+    SDL_Rect stage = StageRenderer::stageRect(camera);
+    for (auto [x, y] : {std::pair{stage.x, stage.y},
+                        {stage.x + stage.w / 2, stage.y + stage.h / 2},
+                        {stage.x + stage.w - 1, stage.y + stage.h - 1}})
+        EXPECT_EQ(rgbAt(s, x, y), 0x00FF00u) << x << "," << y;
+
+    covered.scene().find("Cover")->setActive(false);
+    canvas->draw(covered.scene(), camera);
+    EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
+    EXPECT_EQ(covered.errors(), "");
+}
+
+// Pictures asked for without their pixels are drawn into the cache and handed over empty; one
+// already there is not even read, and is still checked when its pixels are wanted: a damaged
+// entry is drawn again, never shown. Past a batch's room for pixels, or after a picture that
+// covers the screen, the rest come empty too.
+TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
+    ArtFolder folder;
+    folder.picture("test/red", solidSvg(200, 100, "#FF0000"));
+    folder.picture("test/blue", solidSvg(100, 100, "#0000FF"));
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    auto cache = std::make_shared<PictureCache>(dir / "pictures");
+    fs::path red = *assets.image("test/red"), blue = *assets.image("test/blue");
+    auto run = [&](std::vector<PictureRasteriser::Request> requests, size_t room,
+                   SDL_Point cover = {0, 0}) {
+        std::vector<PictureRasteriser::Picture> out(requests.size());
+        PictureRasteriser::Batch batch(std::move(requests), 0, cache, room, cover);
+        batch.collect([&](size_t i, PictureRasteriser::Picture& p) { out[i] = std::move(p); },
+                      true);
+        return out;
+    };
+    PictureRasteriser::Request later{red, 96};
+    later.pixels = false;
+    auto first = run({later}, SIZE_MAX);
+    EXPECT_FALSE(first[0].surface);
+    EXPECT_EQ(first[0].error, "");
+    ASSERT_EQ(entriesIn(dir / "pictures"), 1u);
+
+    fs::path entry = fs::directory_iterator(dir / "pictures")->path();
+    std::string bytes;
+    {
+        std::ifstream in(entry, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() / 2] ^= 0x55;
+    std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
+    auto unread = run({later}, SIZE_MAX);
+    EXPECT_FALSE(unread[0].surface);
+    EXPECT_TRUE(fs::exists(entry));
+
+    // Room for the red picture's pixels (192x96 at 96 pixels a unit), not for the blue's too.
+    auto shown = run({{red, 96}, {blue, 96}}, 192 * 96 * 4);
+    ASSERT_TRUE(shown[0].surface) << shown[0].error;
+    EXPECT_EQ(rgbAt(shown[0].surface.get(), 96, 48), 0xFF0000u);
+    EXPECT_FALSE(shown[1].surface);
+    EXPECT_EQ(shown[1].error, "");
+    EXPECT_EQ(entriesIn(dir / "pictures"), 2u);
+
+    // A picture covering a screen of 192x96 hides all asked after it.
+    auto covered = run({{red, 96}, {blue, 96}}, SIZE_MAX, {192, 96});
+    EXPECT_TRUE(covered[0].surface);
+    EXPECT_FALSE(covered[1].surface);
+    auto uncovered = run({{red, 96}, {blue, 96}}, SIZE_MAX, {193, 96});
+    EXPECT_TRUE(uncovered[0].surface);
+    EXPECT_TRUE(uncovered[1].surface);
+}
+
+// Warming makes textures only of what the next scene's first frame shows; the rest wait in the
+// cache. A picture kept only in the cache becomes a texture when first asked for.
+TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
+    ArtFolder folder;
+    folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
+    folder.picture("test/panel", solidSvg(400, 300, "#0000FF"));
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+    ASSERT_TRUE(renderer);
+    MemoryLog log;
+    ImageLibrary images(renderer.get(), assets, log);
+    images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
+    images.setPixelsPerUnit(96);
+    ImageLibrary::Wants next{{"test/shown", {}}, {"test/panel", {}}};
+    images.warm(next, std::vector<std::string>{"test/shown"});
+    for (int i = 0; i < 1000 && images.warming(); ++i) {
+        images.nextFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_FALSE(images.warming());
+    EXPECT_EQ(images.aheadBytes(), 288u * 192u * 4u);
+    EXPECT_EQ(entriesIn(dir / "pictures"), 2u);
+
+    images.enterScene({{"test/shown", {}}}, {{"test/panel", {}}});
+    images.drawSoon({}, {"test/panel"});
+    images.finishBackground();
+    EXPECT_EQ(images.size(), 1u);
+    const ImageLibrary::Image* panel = images.get("test/panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->width, 384);
+    EXPECT_TRUE(panel->opaque);
+    EXPECT_EQ(images.size(), 2u);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
