@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets) {
-    const Camera& c = game.engine().camera();
-    std::string error;
-    auto canvas =
-        OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
-    EXPECT_TRUE(canvas) << error;
-    return canvas;
-}
-
 bool sameScreens(SDL_Surface* a, SDL_Surface* b) {
     if (a->w != b->w || a->h != b->h) return false;
     for (int y = 0; y < a->h; ++y)

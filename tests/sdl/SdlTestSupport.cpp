@@ -1,10 +1,13 @@
 #include "sdl/SdlTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/OffscreenCanvas.h"
 
 namespace cake::test {
 
@@ -130,6 +133,15 @@ int colourDistance(Uint32 a, Uint32 b) {
         d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xff) -
                                  static_cast<int>((b >> shift) & 0xff)));
     return d;
+}
+
+std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets) {
+    const Camera& c = game.engine().camera();
+    std::string error;
+    auto canvas =
+        OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
+    EXPECT_TRUE(canvas) << error;
+    return canvas;
 }
 
 }  // namespace cake::test

@@ -11,6 +11,10 @@
 #include "app/GameRuntime.h"
 #include "support/TestGame.h"
 
+namespace cake {
+class OffscreenCanvas;
+}
+
 namespace cake::test {
 
 // An assets folder for one test: the real art (each of its folders linked in), the real build
@@ -47,6 +51,9 @@ struct LiveGame {
     std::string errors() const;  // every error line, one per line
 };
 LiveGame makeGame(const AssetPaths& assets, AudioFactory audio = {});
+
+// An offscreen screen the size of the game's camera, drawing with `assets`.
+std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets);
 
 // A top-level object with a sprite, made in code.
 SceneObject& addSprite(Scene& scene, const std::string& name, const std::string& image, Vec3 at,

@@ -19,15 +19,6 @@ constexpr Uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 const Uint32 kStage = (Uint32(StageRenderer::kStageColour.r) << 16) |
                       (Uint32(StageRenderer::kStageColour.g) << 8) | StageRenderer::kStageColour.b;
 
-std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& assets) {
-    const Camera& c = game.engine().camera();
-    std::string error;
-    auto canvas =
-        OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
-    EXPECT_TRUE(canvas) << error;
-    return canvas;
-}
-
 Uint32 worldPixel(SDL_Surface* s, const Camera& camera, float wx, float wy) {
     Vec2 p = camera.worldToScreen({wx, wy, 0});
     return rgbAt(s, static_cast<int>(p.x), static_cast<int>(p.y));
