@@ -23,8 +23,9 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCAKEDAY_WERROR=ON -DCAKE
 cmake --build build-sanitize -j "$jobs"
 # Tests that open a GL window load the system's GL driver, which leaves allocations behind in a
 # library that is already unloaded at exit (no names left to suppress): they run without the leak
-# check; everything else runs with it.
-gl='^WindowLoop\.|/GL( |$)'
+# check; everything else runs with it. Such tests say so in their name: WindowLoop, or a
+# parameter named GL (`/GL`) or starting with it (`/Gl_…`).
+gl='^WindowLoop\.|/GL( |$)|/Gl_'
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E "$gl"
 ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R "$gl"
