@@ -39,13 +39,6 @@ PictureRasteriser::Picture drawThrough(const fs::path& file, float ppu,
     return out;
 }
 
-std::vector<fs::path> entriesIn(const fs::path& folder) {
-    std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".pic") out.push_back(e.path());
-    return out;
-}
-
 }  // namespace
 
 // A full-stage background drawn once is read back the second time, pixel for pixel, with its
@@ -57,7 +50,7 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
     auto fresh = PictureRasteriser::drawOne({file, 96});
     auto first = drawThrough(file, 96, cache);
     ASSERT_TRUE(first.surface) << first.error;
-    ASSERT_EQ(entriesIn(dir / "pictures").size(), 1u);
+    ASSERT_EQ(cacheEntries(dir / "pictures").size(), 1u);
     auto again = drawThrough(file, 96, cache);
     ASSERT_TRUE(again.surface) << again.error;
     EXPECT_EQ(again.width, fresh.width);
@@ -67,7 +60,7 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
     EXPECT_FLOAT_EQ(again.worldHeight, fresh.worldHeight);
     EXPECT_TRUE(samePixels(again.surface.get(), fresh.surface.get(), fresh.width, fresh.height));
     // Really read, not drawn again: an entry put there by hand is what comes back.
-    std::string key = entriesIn(dir / "pictures")[0].stem().string();
+    std::string key = cacheEntries(dir / "pictures")[0].stem().string();
     auto entry = cache->load(key);
     ASSERT_TRUE(entry);
     SDL_FillRect(entry->surface.get(), nullptr, 0xff00ff00);
@@ -76,7 +69,7 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
     ASSERT_TRUE(planted.surface);
     EXPECT_EQ(rgbAt(planted.surface.get(), 10, 10), 0x00ff00u);
     drawThrough(file, 48, cache);
-    EXPECT_EQ(entriesIn(dir / "pictures").size(), 2u);
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), 2u);
 }
 
 // A damaged entry is never shown: it is dropped and the picture drawn again.
@@ -112,7 +105,7 @@ TEST(PictureCache, ADamagedEntryIsRemadeNeverShown) {
         TempDir dir;
         auto cache = std::make_shared<PictureCache>(dir / "pictures");
         drawThrough(file, 96, cache);
-        auto entries = entriesIn(dir / "pictures");
+        auto entries = cacheEntries(dir / "pictures");
         ASSERT_EQ(entries.size(), 1u);
         writeAll(entries[0], d.apply(readFile(entries[0])));
         auto pic = drawThrough(file, 96, cache);
@@ -210,28 +203,22 @@ TEST(PictureCache, TheNextScenesPicturesAreReadyWhenItComes) {
     folder.picture("test/next_blue", solidSvg(100, 100, "#0000FF"));
     AssetPaths assets = folder.assets();
     TempDir dir;
-    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888));
-    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
-    ASSERT_TRUE(renderer);
-    MemoryLog log;
-    ImageLibrary images(renderer.get(), assets, log);
-    images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
-    images.setPixelsPerUnit(96);
+    CachedImages lib(assets, dir / "pictures");
+    ASSERT_TRUE(lib.renderer);
+    ImageLibrary& images = lib.images;
     ImageLibrary::Wants next{{"test/next_red", {}}, {"test/next_blue", {}}};
     images.warm(next);
-    for (int i = 0; i < 1000 && images.warming(); ++i) {
-        images.nextFrame();
-        SDL_Delay(1);
-    }
+    lib.finishWarming();
     ASSERT_FALSE(images.warming());
-    EXPECT_EQ(entriesIn(dir / "pictures").size(), 2u);
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), 2u);
     fs::remove(folder.root() / "art" / "test" / "next_red.svg");
     fs::remove(folder.root() / "art" / "test" / "next_blue.svg");
-    images.prepareScene(next, {});
+    images.enterScene(next, {});
+    images.drawNow({"test/next_red", "test/next_blue"});
     const ImageLibrary::Image* red = images.get("test/next_red");
     ASSERT_TRUE(red);
     EXPECT_EQ(red->width, 288);
     EXPECT_TRUE(red->opaque);
     EXPECT_TRUE(images.get("test/next_blue"));
-    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+    EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 }

@@ -24,12 +24,6 @@ bool sameScreens(SDL_Surface* a, SDL_Surface* b) {
     return true;
 }
 
-size_t entriesIn(const fs::path& folder) {
-    size_t n = 0;
-    for (auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".pic";
-    return n;
-}
-
 }  // namespace
 
 // A scene arriving under an opaque cover of the whole stage shows the cover alone, and once the
@@ -103,7 +97,7 @@ TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
     auto first = run({later}, SIZE_MAX);
     EXPECT_FALSE(first[0].surface);
     EXPECT_EQ(first[0].error, "");
-    ASSERT_EQ(entriesIn(dir / "pictures"), 1u);
+    ASSERT_EQ(cacheEntries(dir / "pictures").size(), 1u);
 
     fs::path entry = fs::directory_iterator(dir / "pictures")->path();
     std::string bytes;
@@ -123,7 +117,7 @@ TEST(SceneArrival, PicturesForLaterOnlyGoIntoTheCache) {
     EXPECT_EQ(rgbAt(shown[0].surface.get(), 96, 48), 0xFF0000u);
     EXPECT_FALSE(shown[1].surface);
     EXPECT_EQ(shown[1].error, "");
-    EXPECT_EQ(entriesIn(dir / "pictures"), 2u);
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), 2u);
 
     // A picture covering a screen of 192x96 hides all asked after it.
     auto covered = run({{red, 96}, {blue, 96}}, SIZE_MAX, {192, 96});
@@ -142,22 +136,15 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     folder.picture("test/panel", solidSvg(400, 300, "#0000FF"));
     AssetPaths assets = folder.assets();
     TempDir dir;
-    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888));
-    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
-    ASSERT_TRUE(renderer);
-    MemoryLog log;
-    ImageLibrary images(renderer.get(), assets, log);
-    images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
-    images.setPixelsPerUnit(96);
+    CachedImages lib(assets, dir / "pictures");
+    ASSERT_TRUE(lib.renderer);
+    ImageLibrary& images = lib.images;
     ImageLibrary::Wants next{{"test/shown", {}}, {"test/panel", {}}};
     images.warm(next, std::vector<std::string>{"test/shown"});
-    for (int i = 0; i < 1000 && images.warming(); ++i) {
-        images.nextFrame();
-        SDL_Delay(1);
-    }
+    lib.finishWarming();
     ASSERT_FALSE(images.warming());
     EXPECT_EQ(images.aheadBytes(), 288u * 192u * 4u);
-    EXPECT_EQ(entriesIn(dir / "pictures"), 2u);
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), 2u);
 
     images.enterScene({{"test/shown", {}}}, {{"test/panel", {}}});
     images.drawSoon({}, {"test/panel"});
@@ -168,5 +155,5 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_EQ(panel->width, 384);
     EXPECT_TRUE(panel->opaque);
     EXPECT_EQ(images.size(), 2u);
-    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+    EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 }

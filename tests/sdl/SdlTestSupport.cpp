@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/OffscreenCanvas.h"
+#include "platform/sdl/PictureCache.h"
 
 namespace cake::test {
 
@@ -142,6 +143,28 @@ std::unique_ptr<OffscreenCanvas> canvasFor(LiveGame& game, const AssetPaths& ass
         OffscreenCanvas::create(c.screenWidth(), c.screenHeight(), assets, *game.log, {}, error);
     EXPECT_TRUE(canvas) << error;
     return canvas;
+}
+
+CachedImages::CachedImages(const AssetPaths& assets, const fs::path& cacheFolder)
+    : screen(SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888)),
+      renderer(screen ? SDL_CreateSoftwareRenderer(screen.get()) : nullptr),
+      images(renderer.get(), assets, log) {
+    images.setCache(std::make_shared<PictureCache>(cacheFolder));
+    images.setPixelsPerUnit(96);
+}
+
+void CachedImages::finishWarming() {
+    for (int i = 0; i < 1000 && images.warming(); ++i) {
+        images.nextFrame();
+        SDL_Delay(1);
+    }
+}
+
+std::vector<fs::path> cacheEntries(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".pic") out.push_back(e.path());
+    return out;
 }
 
 }  // namespace cake::test

@@ -7,8 +7,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/GameRuntime.h"
+#include "platform/sdl/ImageLibrary.h"
+#include "platform/sdl/SdlPtr.h"
+#include "platform/services/Log.h"
 #include "support/TestGame.h"
 
 namespace cake {
@@ -33,6 +37,20 @@ class ArtFolder {
     std::filesystem::path root_;
     nlohmann::json catalogue_ = {{"scenes", nlohmann::json::array()}};
 };
+
+// An image library drawing for a 640x360 software screen at 96 pixels a unit, its pictures cached
+// in `cacheFolder`.
+struct CachedImages {
+    CachedImages(const AssetPaths& assets, const std::filesystem::path& cacheFolder);
+    SurfacePtr screen;
+    RendererPtr renderer;
+    MemoryLog log;
+    ImageLibrary images;
+    // Lets frames pass until what is being made ahead is done (or about a second has gone).
+    void finishWarming();
+};
+// The picture cache's entries in `folder`.
+std::vector<std::filesystem::path> cacheEntries(const std::filesystem::path& folder);
 
 // Flat pictures for drawing tests: sizes in SVG units (100 = one world unit).
 std::string solidSvg(int width, int height, const std::string& fill);

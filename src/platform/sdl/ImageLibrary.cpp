@@ -65,16 +65,6 @@ PictureRasteriser::Request ImageLibrary::request(const std::filesystem::path& fi
     return {file, ppu * std::clamp(want.scale, 1.0f, kMostBoost), maxSide, want.across};
 }
 
-void ImageLibrary::prepareScene(const Wants& now, const Wants& later) {
-    enterScene(now, later);
-    std::vector<std::string> first, second;
-    for (auto& [n, _] : now) first.push_back(n);
-    for (auto& [n, _] : later)
-        if (!now.count(n)) second.push_back(n);
-    drawNow(first);
-    drawSoon(second);
-}
-
 void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
     // What the last scene still had in the making is not wanted any more, or is asked for again.
     background_.reset();

@@ -47,14 +47,12 @@ class ImageLibrary {
     const Image* get(const std::string& name);
     bool exists(const std::string& name) const;
 
-    // Keeps only `now` and `later` of what is cached; draws `now` at once and `later` in the
-    // background.
-    void prepareScene(const Wants& now, const Wants& later);
-    // The same in steps. enterScene keeps only what `now` and `later` name and takes in what was
-    // made ahead for them, drawing nothing; then drawNow draws those of `names` not there yet at
-    // once, and drawSoon in the background, to be taken in a few a frame. Those `inCacheOnly`
-    // are only drawn into the picture cache (with one; without, they become textures too) and
-    // read from it when first shown: a panel or an animation's frames need no texture before.
+    // Entering a scene, in steps. enterScene keeps only what `now` and `later` name and takes in
+    // what was made ahead for them, drawing nothing; then drawNow draws those of `names` not there
+    // yet at once, and drawSoon in the background, to be taken in a few a frame. Those
+    // `inCacheOnly` are only drawn into the picture cache (with one; without, they become textures
+    // too) and read from it when first shown: a panel or an animation's frames need no texture
+    // before.
     void enterScene(const Wants& now, const Wants& later);
     void drawNow(const std::vector<std::string>& names);
     void drawSoon(const std::vector<std::string>& names,
