@@ -112,3 +112,46 @@ TEST_F(WindowLoop, TheMouseReachesTheEngineInOutputPixels) {
     EXPECT_FLOAT_EQ(input.pointerScreen().x, 100.0f * ow / ww);
     EXPECT_FLOAT_EQ(input.pointerScreen().y, 50.0f * oh / wh);
 }
+
+TEST_F(WindowLoop, ASoftwareWindowHoldsTheStageInItsOwnPixelsThroughAResize) {
+    stage.reset();
+    window.reset();
+    GameWindow::Options options;
+    options.size = {640, 360};
+    options.software = true;
+    std::string error;
+    window = GameWindow::open(options, error);
+    ASSERT_TRUE(window) << error;
+    ASSERT_TRUE(window->keepsItsPixels());
+    StageRenderer::Options ro;
+    ro.keep = StageRenderer::Keep::Output;
+    stage = StageRenderer::create(window->renderer(), *assets, *game->log, ro, error);
+    ASSERT_TRUE(stage) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto centre = [&] {
+        SDL_Surface* s = SDL_GetWindowSurface(window->window());
+        SDL_Color c{};
+        if (!s) return c;
+        SDL_LockSurface(s);
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + (s->h / 2) * s->pitch;
+        Uint32 pixel = reinterpret_cast<const Uint32*>(row)[s->w / 2];
+        SDL_UnlockSurface(s);
+        SDL_GetRGB(pixel, s->format, &c.r, &c.g, &c.b);
+        return c;
+    };
+    // The later frames change nothing and paint nothing: the dot stays because the window does.
+    WindowRunner::Options three;
+    three.frames = 3;
+    EXPECT_EQ(run(three), 0);
+    EXPECT_EQ(stage->canvasBytes(), 0u) << "no stage-sized copy beside the window's own";
+    SDL_Color before = centre();
+    EXPECT_EQ(before.r, 255);
+    EXPECT_EQ(before.g, 0);
+    // A new size gives the window new, empty pixels: the whole stage is painted into them.
+    SDL_SetWindowSize(window->window(), 800, 450);
+    EXPECT_EQ(run(three), 0);
+    SDL_Color after = centre();
+    EXPECT_EQ(after.r, 255);
+    EXPECT_EQ(after.g, 0);
+    EXPECT_EQ(window->outputSize(), (std::pair{800, 450}));
+}

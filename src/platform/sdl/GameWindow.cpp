@@ -65,6 +65,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string
     SDL_RendererInfo info;
     SDL_GetRendererInfo(w->renderer_.get(), &info);
     w->rendererName_ = info.name;
+    // SDL's software renderer for a window draws into the window's surface, a buffer SDL holds
+    // and only copies out at a present; a graphics card's back buffer holds nothing certain then.
+    w->keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return w;
 }
 

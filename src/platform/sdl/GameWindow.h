@@ -30,11 +30,18 @@ class GameWindow {
     std::pair<int, int> outputSize() const;  // pixels
     std::pair<int, int> windowSize() const;  // points
 
+    // True when frames are painted straight into the window's own pixels in memory, which SDL
+    // keeps from one present to the next (the software renderer): a stage painted there in
+    // place needs no copy of its own. The pixels are made anew only when the window changes size,
+    // which the window's loop answers with a whole repaint.
+    bool keepsItsPixels() const { return keepsPixels_; }
+
   private:
     GameWindow() = default;
     WindowPtr window_;
     RendererPtr renderer_;
     std::string rendererName_;
+    bool keepsPixels_ = false;
 };
 
 }  // namespace cake

@@ -32,8 +32,9 @@ class Scene;
 // (FrameRecord); compared with the frame before, item by item, that gives the damaged part of
 // the stage (DamageRegion), and only those rectangles are painted again, with every picture that
 // touches them, clipped to them. The stage is kept between frames in a texture of its own (a
-// screen's pixels are undefined after a present) and laid on the screen whole each frame. The
-// frame around the stage is painted into it only when it is made again.
+// screen's pixels are undefined after a present) and laid on the screen whole each frame, or,
+// where the output keeps its pixels, painted there in place. The frame around the stage is
+// painted only when it is made again.
 class StageRenderer {
   public:
     enum class Keep {
