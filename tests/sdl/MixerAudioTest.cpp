@@ -16,6 +16,10 @@ TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
     std::string error;
     auto audio = MixerAudio::open(realAssets(), log, error);
     ASSERT_TRUE(audio) << error;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(channels, 1) << "one channel mixed: every clip held at half a stereo mix's size";
 
     SceneObject a("Music"), b("Click");
     auto& music = a.add<SoundSource>();
@@ -99,5 +103,28 @@ TEST(MixerAudio, AForgottenOneShotPlaysOutAndAForgottenLoopStops) {
     EXPECT_EQ(audio->playingCount(), 2u);
     EXPECT_TRUE(Mix_Playing(ch));
     audio->stop(next);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
+
+// Decoded clips are let go once idle, but never from under a channel still sounding one.
+TEST(ClipBank, AnIdleClipIsLetGoUnlessAChannelSoundsIt) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    ClipBank bank(realAssets(), log);
+    Mix_Chunk* music = bank.get("menu_music");
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(bank.get("click"));
+    ASSERT_GE(Mix_PlayChannel(0, music, -1), 0) << Mix_GetError();
+
+    EXPECT_EQ(bank.letGoIdle(60000), 0u) << "both were just asked for";
+    EXPECT_EQ(bank.letGoIdle(0), 1u) << "the quiet one goes, the sounding one stays";
+    EXPECT_EQ(bank.get("menu_music"), music);
+    Mix_HaltChannel(0);
+    EXPECT_EQ(bank.letGoIdle(0), 1u);
+    EXPECT_EQ(bank.size(), 0u);
+    EXPECT_TRUE(bank.get("click")) << "decoded afresh when wanted again";
     EXPECT_TRUE(log.texts(Log::Level::Error).empty());
 }

@@ -13,6 +13,17 @@ constexpr int kFirstChannels = 32;
 constexpr int kSampleRate = 44100;
 // A short buffer keeps a tap's click close to the finger.
 constexpr int kBufferFrames = 1024;
+// A clip not played for this long is let go (the menu's music once the cooking has begun); it
+// is decoded again, in a few milliseconds, should it be wanted after all.
+constexpr Uint64 kIdleClipMs = 20000;
+
+// Nothing the game plays is placed left or right, so it is mixed in one channel: every clip is
+// held decoded at half the size a stereo mix would need, and SDL spreads the mix over the
+// device's speakers. The rate may follow the device's; the channels stay ours.
+int openMixer() {
+    return Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
@@ -22,7 +33,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    if (openMixer() != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
         // The sound system is left up until the game ends: shutting it down now would wait on
         // SDL's device watcher (up to a tenth of a second) before the first frame.
@@ -152,7 +163,7 @@ void MixerAudio::deviceLost() {
 }
 
 bool MixerAudio::openDevice() {
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
+    if (openMixer() != 0) return false;
     int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
     owners_.assign(n, nullptr);
     volumes_.assign(n, 1.0f);
@@ -182,6 +193,10 @@ void MixerAudio::setPaused(bool paused) {
 }
 
 void MixerAudio::update() {
+    if (Uint64 now = SDL_GetTicks64(); open_ && now - sweptMs_ >= 1000) {
+        sweptMs_ = now;
+        clips_.letGoIdle(kIdleClipMs);
+    }
     for (size_t ch = 0; ch < owners_.size(); ++ch) {
         if (!owners_[ch]) continue;
         if (!Mix_Playing(static_cast<int>(ch))) {

@@ -39,6 +39,7 @@ class MixerAudio : public AudioOutput {
     bool openDevice();
 
     ClipBank clips_;
+    Uint64 sweptMs_ = 0;
     Log& log_;
     float listener_ = 1;
     bool open_ = true;
