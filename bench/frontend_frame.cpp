@@ -229,13 +229,15 @@ void Frame(benchmark::State& state, bool gl, bool ratePrompt, Table table = Tabl
         renderer = screen.renderer;
         stage = StageRenderer::create(renderer, assets, log, {}, error);
     } else {
-        // A screen in memory, painted as the window is: the stage kept in a texture of its own
-        // and laid on the screen every frame.
+        // A screen in memory, painted as the software window is: in place, the screen's own
+        // pixels keeping the stage from one frame to the next.
         memory.reset(
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         if (memory) software.reset(SDL_CreateSoftwareRenderer(memory.get()));
         renderer = software.get();
-        if (renderer) stage = StageRenderer::create(renderer, assets, log, {}, error);
+        StageRenderer::Options inPlace;
+        inPlace.keep = StageRenderer::Keep::Output;
+        if (renderer) stage = StageRenderer::create(renderer, assets, log, inPlace, error);
     }
     StageRenderer* paint = stage.get();
     if (!paint) {
