@@ -7,7 +7,7 @@
 #     on a second one;
 #   - time from process start to the first presented frame, also pinned to two cores;
 #   - peak memory of the game at 1280x720, through the splash into the menu and through the robot's
-#     play of every scene;
+#     play of every scene, without sound and with it;
 #   - what sprites, turned sprites, particles and masks cost to draw (bench/frontend_frame).
 # Runs under Xvfb when there is no display (installs xvfb when run as root, else says how).
 #   - the longest frame while the demo robot plays through every scene, changes included;
@@ -121,15 +121,17 @@ done
 
 echo "== peak memory (VmHWM) at 1280x720: the splash into the menu (8 s), then the demo robot's play through every scene (${play}s); the 720p picture cache starts empty"
 echo "   command: build-bench/cakeday --size 1280x720 [--autoplay] --seconds S --nosound --stats FILE"
+echo "   then the robot's play again with sound, on SDL's dummy device (mixed and paced as on a real one; picture cache warm)"
 for mode in gl software; do
   # shellcheck disable=SC2046
   floor_kb=$(build-bench/frontend_floor $(mode_flag $mode) --size 1280x720 --frames 60 | cut -d' ' -f2)
-  for run in "8" "$play --autoplay"; do
+  for run in "8 --nosound" "$play --autoplay --nosound" "$play --autoplay"; do
     # shellcheck disable=SC2046,SC2086
-    "${game[@]}" $(mode_flag $mode) --size 1280x720 --seconds $run --nosound --stats "$tmp/mem.json" >/dev/null 2>&1
+    SDL_AUDIODRIVER=dummy "${game[@]}" $(mode_flag $mode) --size 1280x720 --seconds $run --stats "$tmp/mem.json" >/dev/null 2>&1
     game_kb=$(jq -r .peakMemoryKb "$tmp/mem.json")
     what="splash, menu"
-    [ "$run" = "8" ] || what="robot's play"
+    [ "$run" = "8 --nosound" ] || what="robot's play"
+    [ "$run" = "$play --autoplay" ] && what="robot, sound"
     awk -v m="$mode" -v w="$what" -v g="$game_kb" -v f="$floor_kb" \
       'BEGIN { printf "  %-8s %-13s game %6.1f MiB   floor %6.1f MiB   (+%.1f MiB)\n", m, w, g / 1024, f / 1024, (g - f) / 1024 }'
   done
