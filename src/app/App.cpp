@@ -277,7 +277,7 @@ int run(const CommandLine& cl, const char* argv0) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Each thread that draws pictures would otherwise get a heap of its own, and each keeps the
     // high-water mark of its small allocations; the big pixel buffers are mappings anyway, so a
-    // few shared heaps cost the drawing next to nothing (measured: 1-1.5 MiB less at the peak).
+    // few shared heaps cost the drawing next to nothing (measured: about 1 MiB less at the peak).
     mallopt(M_ARENA_MAX, 4);
 #endif
     SdlLibraries libraries;
