@@ -157,3 +157,61 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_EQ(images.size(), 2u);
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 }
+
+// A picture not asked for a while (a cover that has lifted, a panel not opened) lets its texture
+// go when the cache holds it, and is the same picture when it is shown again; pictures in use
+// stay, and without a cache nothing goes.
+TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
+    ArtFolder folder;
+    folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
+    folder.picture("test/panel", halvesSvg(400, 300, "#00FF00", "#0000FF"));
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    CachedImages lib(assets, dir / "pictures");
+    ASSERT_TRUE(lib.renderer);
+    SDL_Renderer* renderer = lib.renderer.get();
+    auto pixelsOf = [&](ImageLibrary& images, const std::string& name) {
+        std::vector<Uint32> out;
+        const ImageLibrary::Image* img = images.get(name);
+        if (!img) return out;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_Rect r{0, 0, img->width, img->height};
+        SDL_SetTextureBlendMode(img->texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, img->texture.get(), &r, &r);
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureBlendMode(img->texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_Surface* s = lib.screen.get();
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) out.push_back(rgbAt(s, x, y));
+        return out;
+    };
+    auto idle = [](ImageLibrary& images) {
+        for (std::uint64_t f = 0; f < ImageLibrary::kIdleFrames * 2; ++f) {
+            ASSERT_TRUE(images.get("test/shown"));
+            images.nextFrame();
+        }
+    };
+    const ImageLibrary::Wants wants{{"test/shown", {}}, {"test/panel", {}}};
+
+    ImageLibrary& images = lib.images;
+    images.enterScene(wants, {});
+    images.drawNow({"test/shown", "test/panel"});
+    ASSERT_EQ(images.size(), 2u);
+    std::vector<Uint32> before = pixelsOf(images, "test/panel");
+    ASSERT_EQ(before.size(), 384u * 288u);
+    std::uint64_t generation = images.generation();
+    idle(images);
+    EXPECT_EQ(images.size(), 1u);
+    EXPECT_NE(images.generation(), generation);
+    EXPECT_EQ(pixelsOf(images, "test/panel"), before);
+    EXPECT_EQ(images.size(), 2u);
+
+    ImageLibrary uncached(renderer, assets, lib.log);
+    uncached.setPixelsPerUnit(96);
+    uncached.enterScene(wants, {});
+    uncached.drawNow({"test/shown", "test/panel"});
+    idle(uncached);
+    EXPECT_EQ(uncached.size(), 2u);
+    EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+}

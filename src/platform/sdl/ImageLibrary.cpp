@@ -233,6 +233,7 @@ void ImageLibrary::adopt(Prefetch p) {
 void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground();
+    if (frame_ % (kIdleFrames / 4) == 0) releaseIdle();
     if (warming_) {
         // One picture a frame becomes a texture, while there is room: uploading a whole stage's
         // art at once would be the very hitch this avoids. The rest is in the cache by now.
@@ -252,6 +253,24 @@ void ImageLibrary::nextFrame() {
             giveBackFreed();
         }
     }
+}
+
+void ImageLibrary::releaseIdle() {
+    if (!cache_) return;
+    bool released = false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        const Image& img = it->second;
+        if (img.lastUsed + kIdleFrames >= frame_ || img.cacheKey.empty() ||
+            pending_.count(it->first) || !cache_->has(img.cacheKey)) {
+            ++it;
+            continue;
+        }
+        it = images_.erase(it);
+        released = true;
+    }
+    if (!released) return;
+    ++generation_;
+    giveBackFreed();
 }
 
 void ImageLibrary::setPixelsPerUnit(float ppu) {
@@ -336,6 +355,7 @@ void ImageLibrary::install(Image& img, TexturePtr texture, const PictureRasteris
     img.worldWidth = pic.worldWidth;
     img.worldHeight = pic.worldHeight;
     img.opaque = pic.opaque;
+    img.cacheKey = pic.cacheKey;
 }
 
 }  // namespace cake

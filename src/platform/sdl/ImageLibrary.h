@@ -21,6 +21,10 @@ class Log;
 // once, on all cores) and those it keeps hidden for later are drawn in the background while it
 // plays; anything else is drawn on first use. A picture that cannot be had is reported once,
 // naming its file, and then simply not drawn.
+//
+// A picture not asked for in kIdleFrames (a cover that has lifted, a panel never opened) lets
+// its texture go when the picture cache holds it, and is read back from there if it is shown
+// again: a read of its pixels, not a drawing. Pictures in use, or on their way, stay.
 class ImageLibrary {
   public:
     struct Image {
@@ -29,6 +33,7 @@ class ImageLibrary {
         float worldWidth = 0, worldHeight = 0;
         bool opaque = false;
         std::uint64_t lastUsed = 0;
+        std::string cacheKey;  // where the picture cache keeps it, if it does
     };
 
     // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their
@@ -81,8 +86,10 @@ class ImageLibrary {
     // Draws every cached picture again (the renderer lost its textures).
     void reload();
 
-    // Once a frame: takes in what the background has finished.
+    // Once a frame: takes in what the background has finished, and now and then lets pictures
+    // long unasked for go to the cache.
     void nextFrame();
+    static constexpr std::uint64_t kIdleFrames = 300;
 
     // Pictures are read from and kept in `cache` (none: always drawn).
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
@@ -119,6 +126,7 @@ class ImageLibrary {
     void collectBackground(const std::string* waitFor = nullptr);
     void takeBackground(size_t index, PictureRasteriser::Picture& picture);
     size_t screenBytes() const;
+    void releaseIdle();
 
     SDL_Renderer* renderer_;
     AssetPaths assets_;

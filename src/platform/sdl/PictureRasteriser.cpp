@@ -387,6 +387,7 @@ void PictureRasteriser::Batch::State::plan() {
             }
             if (cache) {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
+                pic.cacheKey = p.cacheKey;
                 if (cache->has(p.cacheKey)) {
                     if (!p.pixels) {
                         // There already, and nobody wants its pixels now: nothing to read.

@@ -41,8 +41,9 @@ class PictureRasteriser {
         SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
         int width = 0, height = 0;  // pixels holding the picture; the surface may be a row larger
         float worldWidth = 0, worldHeight = 0;
-        bool opaque = false;  // every pixel fully covered (drawn without blending)
-        std::string error;    // names the file
+        bool opaque = false;   // every pixel fully covered (drawn without blending)
+        std::string error;     // names the file
+        std::string cacheKey;  // its entry in the picture cache, when drawn with one
     };
     struct Box {
         float x = 0, y = 0, width = 0, height = 0;
