@@ -159,8 +159,8 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
 }
 
 // A picture not asked for a while (a cover that has lifted, a panel not opened) lets its texture
-// go when the cache holds it, and is the same picture when it is shown again; pictures in use
-// stay, and without a cache nothing goes.
+// go when the cache holds it, and is the same picture when it is shown again; pictures in use,
+// drawn or kept under a cover, stay, and without a cache nothing goes.
 TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
     ArtFolder folder;
     folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
@@ -186,9 +186,10 @@ TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
             for (int x = 0; x < img->width; ++x) out.push_back(rgbAt(s, x, y));
         return out;
     };
-    auto idle = [](ImageLibrary& images) {
+    auto idle = [](ImageLibrary& images, bool keepPanel = false) {
         for (std::uint64_t f = 0; f < ImageLibrary::kIdleFrames * 2; ++f) {
             ASSERT_TRUE(images.get("test/shown"));
+            if (keepPanel) images.keep("test/panel");
             images.nextFrame();
         }
     };
@@ -200,10 +201,14 @@ TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
     ASSERT_EQ(images.size(), 2u);
     std::vector<Uint32> before = pixelsOf(images, "test/panel");
     ASSERT_EQ(before.size(), 384u * 288u);
+    // Under a cover it is still in use.
+    idle(images, true);
+    EXPECT_EQ(images.size(), 2u);
+    // Nothing drawn lately has gone: textures handed out in the last frames are all still there.
     std::uint64_t generation = images.generation();
     idle(images);
     EXPECT_EQ(images.size(), 1u);
-    EXPECT_NE(images.generation(), generation);
+    EXPECT_EQ(images.generation(), generation);
     EXPECT_EQ(pixelsOf(images, "test/panel"), before);
     EXPECT_EQ(images.size(), 2u);
 

@@ -45,6 +45,10 @@ bool ImageLibrary::exists(const std::string& name) const {
     return assets_.image(name).has_value();
 }
 
+void ImageLibrary::keep(const std::string& name) {
+    if (auto it = images_.find(name); it != images_.end()) it->second.lastUsed = frame_;
+}
+
 const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
@@ -268,9 +272,7 @@ void ImageLibrary::releaseIdle() {
         it = images_.erase(it);
         released = true;
     }
-    if (!released) return;
-    ++generation_;
-    giveBackFreed();
+    if (released) giveBackFreed();
 }
 
 void ImageLibrary::setPixelsPerUnit(float ppu) {

@@ -24,7 +24,9 @@ class Log;
 //
 // A picture not asked for in kIdleFrames (a cover that has lifted, a panel never opened) lets
 // its texture go when the picture cache holds it, and is read back from there if it is shown
-// again: a read of its pixels, not a drawing. Pictures in use, or on their way, stay.
+// again: a read of its pixels, not a drawing. Pictures in use, or on their way, stay. That is
+// not a change of `generation()`: whatever remembers a texture by its address for some frames
+// after it was last drawn has forgotten it long before.
 class ImageLibrary {
   public:
     struct Image {
@@ -51,6 +53,8 @@ class ImageLibrary {
     // is waited for.
     const Image* get(const std::string& name);
     bool exists(const std::string& name) const;
+    // Counts a picture as in use this frame without drawing or reading it (it lies under a cover).
+    void keep(const std::string& name);
 
     // Entering a scene, in steps. enterScene keeps only what `now` and `later` name and takes in
     // what was made ahead for them, drawing nothing; then drawNow draws those of `names` not there
