@@ -124,8 +124,11 @@ void ImageLibrary::drawSoon(const std::vector<std::string>& names,
         requests[i].pixels = !cachedOnly.count(backgroundNames_[i]);
     if (requests.empty()) return;
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
-    background_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
-                                                             backgroundThreads(), cache_);
+    // Taken in a few milliseconds a frame, pictures finished all at once would otherwise wait
+    // beside their textures: a screen of them is plenty to keep the uploads going.
+    background_ = std::make_unique<PictureRasteriser::Batch>(
+        std::move(requests), backgroundThreads(), cache_, SIZE_MAX, SDL_Point{0, 0},
+        screenBytes() > 0 ? screenBytes() : SIZE_MAX);
 }
 
 size_t ImageLibrary::screenBytes() const {
