@@ -158,13 +158,15 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 }
 
-// A picture not asked for a while (a cover that has lifted, a panel not opened) lets its texture
-// go when the cache holds it, and is the same picture when it is shown again; pictures in use,
-// drawn or kept under a cover, stay, and without a cache nothing goes.
+// A picture shown and then not asked for a while (a cover that has lifted, a panel closed) lets
+// its texture go when the cache holds it, and is the same picture when it is shown again;
+// pictures in use (drawn or kept under a cover) or not shown yet stay, and without a cache
+// nothing goes.
 TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
     ArtFolder folder;
     folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
     folder.picture("test/panel", halvesSvg(400, 300, "#00FF00", "#0000FF"));
+    folder.picture("test/later", solidSvg(100, 100, "#0000FF"));
     AssetPaths assets = folder.assets();
     TempDir dir;
     CachedImages lib(assets, dir / "pictures");
@@ -196,21 +198,23 @@ TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
     const ImageLibrary::Wants wants{{"test/shown", {}}, {"test/panel", {}}};
 
     ImageLibrary& images = lib.images;
-    images.enterScene(wants, {});
+    images.enterScene(wants, {{"test/later", {}}});
     images.drawNow({"test/shown", "test/panel"});
-    ASSERT_EQ(images.size(), 2u);
+    images.drawSoon({"test/later"});
+    images.finishBackground();
+    ASSERT_EQ(images.size(), 3u);
     std::vector<Uint32> before = pixelsOf(images, "test/panel");
     ASSERT_EQ(before.size(), 384u * 288u);
     // Under a cover it is still in use.
     idle(images, true);
-    EXPECT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.size(), 3u);
     // Nothing drawn lately has gone: textures handed out in the last frames are all still there.
     std::uint64_t generation = images.generation();
     idle(images);
-    EXPECT_EQ(images.size(), 1u);
+    EXPECT_EQ(images.size(), 2u);
     EXPECT_EQ(images.generation(), generation);
     EXPECT_EQ(pixelsOf(images, "test/panel"), before);
-    EXPECT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.size(), 3u);
 
     ImageLibrary uncached(renderer, assets, lib.log);
     uncached.setPixelsPerUnit(96);

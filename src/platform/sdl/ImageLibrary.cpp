@@ -60,6 +60,7 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
         if (it == images_.end()) return nullptr;
     }
     it->second.lastUsed = frame_;
+    it->second.shown = true;
     return &it->second;
 }
 
@@ -267,7 +268,7 @@ void ImageLibrary::releaseIdle() {
     bool released = false;
     for (auto it = images_.begin(); it != images_.end();) {
         const Image& img = it->second;
-        if (img.lastUsed + kIdleFrames >= frame_ || img.cacheKey.empty() ||
+        if (!img.shown || img.lastUsed + kIdleFrames >= frame_ || img.cacheKey.empty() ||
             pending_.count(it->first) || !cache_->has(img.cacheKey)) {
             ++it;
             continue;

@@ -22,9 +22,11 @@ class Log;
 // plays; anything else is drawn on first use. A picture that cannot be had is reported once,
 // naming its file, and then simply not drawn.
 //
-// A picture not asked for in kIdleFrames (a cover that has lifted, a panel never opened) lets
-// its texture go when the picture cache holds it, and is read back from there if it is shown
-// again: a read of its pixels, not a drawing. Pictures in use, or on their way, stay. That is
+// A picture shown and then not asked for in kIdleFrames (a cover that has lifted, a panel
+// closed) lets its texture go when the picture cache holds it, and is read back from there if
+// it is shown again: a read of its pixels, not a drawing. One not shown yet stays ready for its
+// first time (a strip's pictures all coming into view at once would cost a frame to read), and
+// so do pictures in use, or on their way. That is
 // not a change of `generation()`: whatever remembers a texture by its address for some frames
 // after it was last drawn has forgotten it long before.
 class ImageLibrary {
@@ -36,6 +38,7 @@ class ImageLibrary {
         bool opaque = false;
         std::uint64_t lastUsed = 0;
         std::string cacheKey;  // where the picture cache keeps it, if it does
+        bool shown = false;    // asked for since it was made
     };
 
     // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their

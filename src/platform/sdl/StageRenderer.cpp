@@ -242,6 +242,9 @@ void StageRenderer::noteScene(const Scene& scene) {
     sceneImages(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
     images_.enterScene(now, later);
+    // Turned copies of the scene that ended go before the new scene's pictures are made.
+    batch_.forgetTurns();
+    imagesSeen_ = images_.generation();
     // Finding the cover draws the pictures above it, the ones it needs to tell. Only what is
     // painted solely under it waits: a picture not painted this frame (a bar still empty) may be
     // the next.
