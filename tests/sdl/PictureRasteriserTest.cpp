@@ -95,3 +95,34 @@ TEST(PictureRasteriser, APictureIsItsViewBoxInWorldUnitsAtAnyDensity) {
     EXPECT_EQ(capped.width, 1024);
     EXPECT_FLOAT_EQ(capped.worldWidth, 3);
 }
+
+// A batch that may hold only so many finished pixels still hands over every picture whole, one
+// bigger than the bound among them, however slowly they are taken.
+TEST(PictureRasteriser, ABatchHoldingFewPixelsHandsOverEveryPicture) {
+    ArtFolder folder;
+    std::vector<PictureRasteriser::Request> requests;
+    for (int n = 0; n < 8; ++n) {
+        std::string name = "test/p" + std::to_string(n);
+        folder.picture(name, solidSvg(100 + 50 * n, 100, n % 2 ? "#FF0000" : "#0000FF"));
+    }
+    folder.picture("test/big", solidSvg(2000, 1000, "#00FF00"));
+    AssetPaths assets = folder.assets();
+    for (int n = 0; n < 8; ++n)
+        requests.push_back({*assets.image("test/p" + std::to_string(n)), 96});
+    requests.push_back({*assets.image("test/big"), 96});
+    const size_t bound = 200 * 96 * 4;  // two of the smallest
+    PictureRasteriser::Batch batch(requests, 4, nullptr, SIZE_MAX, {0, 0}, bound);
+    std::vector<bool> seen(requests.size());
+    while (!batch.done())
+        batch.collect(
+            [&](size_t i, PictureRasteriser::Picture& p) {
+                ASSERT_TRUE(p.surface) << p.error;
+                int side = i == 8 ? 1920 : 96 + 48 * static_cast<int>(i);
+                EXPECT_EQ(p.width, side);
+                EXPECT_EQ(rgbAt(p.surface.get(), p.width - 1, p.height - 1),
+                          i == 8 ? 0x00FF00u : (i % 2 ? 0xFF0000u : 0x0000FFu));
+                seen[i] = true;
+            },
+            true, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 9);
+}

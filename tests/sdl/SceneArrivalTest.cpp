@@ -157,3 +157,70 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_EQ(images.size(), 2u);
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 }
+
+// A picture shown and then not asked for a while (a cover that has lifted, a panel closed) lets
+// its texture go when the cache holds it, and is the same picture when it is shown again;
+// pictures in use (drawn or kept under a cover) or not shown yet stay, and without a cache
+// nothing goes.
+TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
+    ArtFolder folder;
+    folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
+    folder.picture("test/panel", halvesSvg(400, 300, "#00FF00", "#0000FF"));
+    folder.picture("test/later", solidSvg(100, 100, "#0000FF"));
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    CachedImages lib(assets, dir / "pictures");
+    ASSERT_TRUE(lib.renderer);
+    SDL_Renderer* renderer = lib.renderer.get();
+    auto pixelsOf = [&](ImageLibrary& images, const std::string& name) {
+        std::vector<Uint32> out;
+        const ImageLibrary::Image* img = images.get(name);
+        if (!img) return out;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_Rect r{0, 0, img->width, img->height};
+        SDL_SetTextureBlendMode(img->texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, img->texture.get(), &r, &r);
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureBlendMode(img->texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_Surface* s = lib.screen.get();
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) out.push_back(rgbAt(s, x, y));
+        return out;
+    };
+    auto idle = [](ImageLibrary& images, bool keepPanel = false) {
+        for (std::uint64_t f = 0; f < ImageLibrary::kIdleFrames * 2; ++f) {
+            ASSERT_TRUE(images.get("test/shown"));
+            if (keepPanel) images.keep("test/panel");
+            images.nextFrame();
+        }
+    };
+    const ImageLibrary::Wants wants{{"test/shown", {}}, {"test/panel", {}}};
+
+    ImageLibrary& images = lib.images;
+    images.enterScene(wants, {{"test/later", {}}});
+    images.drawNow({"test/shown", "test/panel"});
+    images.drawSoon({"test/later"});
+    images.finishBackground();
+    ASSERT_EQ(images.size(), 3u);
+    std::vector<Uint32> before = pixelsOf(images, "test/panel");
+    ASSERT_EQ(before.size(), 384u * 288u);
+    // Under a cover it is still in use.
+    idle(images, true);
+    EXPECT_EQ(images.size(), 3u);
+    // Nothing drawn lately has gone: textures handed out in the last frames are all still there.
+    std::uint64_t generation = images.generation();
+    idle(images);
+    EXPECT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.generation(), generation);
+    EXPECT_EQ(pixelsOf(images, "test/panel"), before);
+    EXPECT_EQ(images.size(), 3u);
+
+    ImageLibrary uncached(renderer, assets, lib.log);
+    uncached.setPixelsPerUnit(96);
+    uncached.enterScene(wants, {});
+    uncached.drawNow({"test/shown", "test/panel"});
+    idle(uncached);
+    EXPECT_EQ(uncached.size(), 2u);
+    EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+}

@@ -45,6 +45,10 @@ bool ImageLibrary::exists(const std::string& name) const {
     return assets_.image(name).has_value();
 }
 
+void ImageLibrary::keep(const std::string& name) {
+    if (auto it = images_.find(name); it != images_.end()) it->second.lastUsed = frame_;
+}
+
 const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
@@ -56,6 +60,7 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
         if (it == images_.end()) return nullptr;
     }
     it->second.lastUsed = frame_;
+    it->second.shown = true;
     return &it->second;
 }
 
@@ -120,8 +125,11 @@ void ImageLibrary::drawSoon(const std::vector<std::string>& names,
         requests[i].pixels = !cachedOnly.count(backgroundNames_[i]);
     if (requests.empty()) return;
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
-    background_ = std::make_unique<PictureRasteriser::Batch>(std::move(requests),
-                                                             backgroundThreads(), cache_);
+    // Taken in a few milliseconds a frame, pictures finished all at once would otherwise wait
+    // beside their textures: a screen of them is plenty to keep the uploads going.
+    background_ = std::make_unique<PictureRasteriser::Batch>(
+        std::move(requests), backgroundThreads(), cache_, SIZE_MAX, SDL_Point{0, 0},
+        screenBytes() > 0 ? screenBytes() : SIZE_MAX);
 }
 
 size_t ImageLibrary::screenBytes() const {
@@ -233,6 +241,7 @@ void ImageLibrary::adopt(Prefetch p) {
 void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground();
+    if (frame_ % (kIdleFrames / 4) == 0) releaseIdle();
     if (warming_) {
         // One picture a frame becomes a texture, while there is room: uploading a whole stage's
         // art at once would be the very hitch this avoids. The rest is in the cache by now.
@@ -252,6 +261,22 @@ void ImageLibrary::nextFrame() {
             giveBackFreed();
         }
     }
+}
+
+void ImageLibrary::releaseIdle() {
+    if (!cache_) return;
+    bool released = false;
+    for (auto it = images_.begin(); it != images_.end();) {
+        const Image& img = it->second;
+        if (!img.shown || img.lastUsed + kIdleFrames >= frame_ || img.cacheKey.empty() ||
+            pending_.count(it->first) || !cache_->has(img.cacheKey)) {
+            ++it;
+            continue;
+        }
+        it = images_.erase(it);
+        released = true;
+    }
+    if (released) giveBackFreed();
 }
 
 void ImageLibrary::setPixelsPerUnit(float ppu) {
@@ -336,6 +361,7 @@ void ImageLibrary::install(Image& img, TexturePtr texture, const PictureRasteris
     img.worldWidth = pic.worldWidth;
     img.worldHeight = pic.worldHeight;
     img.opaque = pic.opaque;
+    img.cacheKey = pic.cacheKey;
 }
 
 }  // namespace cake

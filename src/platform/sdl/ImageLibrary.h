@@ -21,6 +21,14 @@ class Log;
 // once, on all cores) and those it keeps hidden for later are drawn in the background while it
 // plays; anything else is drawn on first use. A picture that cannot be had is reported once,
 // naming its file, and then simply not drawn.
+//
+// A picture shown and then not asked for in kIdleFrames (a cover that has lifted, a panel
+// closed) lets its texture go when the picture cache holds it, and is read back from there if
+// it is shown again: a read of its pixels, not a drawing. One not shown yet stays ready for its
+// first time (a strip's pictures all coming into view at once would cost a frame to read), and
+// so do pictures in use, or on their way. That is
+// not a change of `generation()`: whatever remembers a texture by its address for some frames
+// after it was last drawn has forgotten it long before.
 class ImageLibrary {
   public:
     struct Image {
@@ -29,6 +37,8 @@ class ImageLibrary {
         float worldWidth = 0, worldHeight = 0;
         bool opaque = false;
         std::uint64_t lastUsed = 0;
+        std::string cacheKey;  // where the picture cache keeps it, if it does
+        bool shown = false;    // asked for since it was made
     };
 
     // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their
@@ -46,6 +56,8 @@ class ImageLibrary {
     // is waited for.
     const Image* get(const std::string& name);
     bool exists(const std::string& name) const;
+    // Counts a picture as in use this frame without drawing or reading it (it lies under a cover).
+    void keep(const std::string& name);
 
     // Entering a scene, in steps. enterScene keeps only what `now` and `later` name and takes in
     // what was made ahead for them, drawing nothing; then drawNow draws those of `names` not there
@@ -81,8 +93,10 @@ class ImageLibrary {
     // Draws every cached picture again (the renderer lost its textures).
     void reload();
 
-    // Once a frame: takes in what the background has finished.
+    // Once a frame: takes in what the background has finished, and now and then lets pictures
+    // long unasked for go to the cache.
     void nextFrame();
+    static constexpr std::uint64_t kIdleFrames = 300;
 
     // Pictures are read from and kept in `cache` (none: always drawn).
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
@@ -119,6 +133,7 @@ class ImageLibrary {
     void collectBackground(const std::string* waitFor = nullptr);
     void takeBackground(size_t index, PictureRasteriser::Picture& picture);
     size_t screenBytes() const;
+    void releaseIdle();
 
     SDL_Renderer* renderer_;
     AssetPaths assets_;

@@ -23,6 +23,10 @@ namespace cake {
 
 namespace {
 
+size_t bytesOf(const SDL_Surface* s) {
+    return static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+}
+
 // About a tenth of a 720p screen per strip: small enough to spread a background over the cores,
 // big enough that parsing the file again for each strip stays a small part of the work.
 constexpr long kStripPixels = 100000;
@@ -321,22 +325,23 @@ struct PictureRasteriser::Batch::State {
     std::mutex lock;
     std::condition_variable ready;
     std::deque<size_t> finished;  // pictures ready to hand over
-    size_t heldPixels = 0;        // of those, the ones holding pixels
+    size_t heldBytes = 0;         // the pixels those hold
     size_t waiting = 0;           // pictures not handed over yet
     std::vector<std::thread> workers;
     std::shared_ptr<PictureCache> cache;
     size_t pixelRoom = SIZE_MAX;
     SDL_Point cover{0, 0};
-    bool oneHeld = false;
+    size_t mostHeld = SIZE_MAX;  // bytes held before drawing waits for some to be taken
 
-    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room, SDL_Point covers)
+    State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room, SDL_Point covers,
+          size_t held)
         : requests(std::move(r)),
           pictures(requests.size()),
           plans(requests.size()),
           cache(std::move(c)),
           pixelRoom(room),
           cover(covers),
-          oneHeld(room != SIZE_MAX) {}
+          mostHeld(room != SIZE_MAX ? 1 : held) {}
     void plan();
     void work(bool planner);
     void finish(size_t j);
@@ -387,6 +392,7 @@ void PictureRasteriser::Batch::State::plan() {
             }
             if (cache) {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
+                pic.cacheKey = p.cacheKey;
                 if (cache->has(p.cacheKey)) {
                     if (!p.pixels) {
                         // There already, and nobody wants its pixels now: nothing to read.
@@ -439,7 +445,7 @@ void PictureRasteriser::Batch::State::finish(size_t j) {
     assemble(pictures[i], plans[i], jobs, requests[i].file, cache.get());
     std::lock_guard<std::mutex> hold(lock);
     finished.push_back(i);
-    if (pictures[i].surface) ++heldPixels;
+    if (pictures[i].surface) heldBytes += bytesOf(pictures[i].surface.get());
     // Workers still waiting for the plan share the signal.
     ready.notify_all();
 }
@@ -459,10 +465,10 @@ void PictureRasteriser::Batch::State::work(bool planner) {
     }
     for (size_t k = next++; k < jobs.size(); k = next++) {
         size_t j = order[k];
-        if (oneHeld && plans[jobs[j].picture].pixels) {
-            // A picture no one has taken yet is enough to hold: the next waits for it to go.
+        if (mostHeld != SIZE_MAX && plans[jobs[j].picture].pixels) {
+            // Pictures no one has taken yet are enough to hold: the next waits for them to go.
             std::unique_lock<std::mutex> hold(lock);
-            ready.wait(hold, [this] { return heldPixels == 0 || cancelled; });
+            ready.wait(hold, [this] { return heldBytes < mostHeld || cancelled; });
         }
         if (cancelled) {
             jobs[j].error = "not needed any more";
@@ -475,9 +481,9 @@ void PictureRasteriser::Batch::State::work(bool planner) {
 
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
                                 std::shared_ptr<PictureCache> cache, size_t mostPixelBytes,
-                                SDL_Point cover)
-    : state_(
-          std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes, cover)) {
+                                SDL_Point cover, size_t mostHeldBytes)
+    : state_(std::make_unique<State>(std::move(requests), std::move(cache), mostPixelBytes, cover,
+                                     mostHeldBytes)) {
     if (state_->requests.empty()) {
         state_->planned = true;
         return;
@@ -521,9 +527,9 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
                 break;
             i = s.finished.front();
             s.finished.pop_front();
-            if (s.pictures[i].surface) --s.heldPixels;
+            if (s.pictures[i].surface) s.heldBytes -= bytesOf(s.pictures[i].surface.get());
         }
-        if (s.oneHeld) s.ready.notify_all();
+        if (s.mostHeld != SIZE_MAX) s.ready.notify_all();
         --s.waiting;
         ++handed;
         if (s.pictures[i].surface) ++withPixels;

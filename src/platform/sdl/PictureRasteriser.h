@@ -41,8 +41,9 @@ class PictureRasteriser {
         SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
         int width = 0, height = 0;  // pixels holding the picture; the surface may be a row larger
         float worldWidth = 0, worldHeight = 0;
-        bool opaque = false;  // every pixel fully covered (drawn without blending)
-        std::string error;    // names the file
+        bool opaque = false;   // every pixel fully covered (drawn without blending)
+        std::string error;     // names the file
+        std::string cacheKey;  // its entry in the picture cache, when drawn with one
     };
     struct Box {
         float x = 0, y = 0, width = 0, height = 0;
@@ -64,10 +65,12 @@ class PictureRasteriser {
         // of in the cache, and so is every one asked after a picture at least `cover` pixels
         // each way (a background of the whole screen: what comes after it lies beneath). Such a
         // batch warms the cache for later, and holds at most one finished picture's pixels: the
-        // next is begun once that one is taken.
+        // next is begun once that one is taken. Without that, `mostHeldBytes` bounds the pixels
+        // of finished pictures not taken yet: past it, drawing waits until some are taken.
         explicit Batch(std::vector<Request> requests, int threads = 0,  // 0: one per core
                        std::shared_ptr<PictureCache> cache = nullptr,
-                       size_t mostPixelBytes = SIZE_MAX, SDL_Point cover = {0, 0});
+                       size_t mostPixelBytes = SIZE_MAX, SDL_Point cover = {0, 0},
+                       size_t mostHeldBytes = SIZE_MAX);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;

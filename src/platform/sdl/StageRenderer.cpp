@@ -18,6 +18,10 @@
 
 namespace cake {
 
+// A picture the library lets go unannounced has not been drawn for longer than turned copies of
+// it are kept: no copy of a texture that has gone is ever laid down.
+static_assert(ImageLibrary::kIdleFrames > 2 * TurnCache::kIdleFrames);
+
 namespace {
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -238,6 +242,9 @@ void StageRenderer::noteScene(const Scene& scene) {
     sceneImages(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
     images_.enterScene(now, later);
+    // Turned copies of the scene that ended go before the new scene's pictures are made.
+    batch_.forgetTurns();
+    imagesSeen_ = images_.generation();
     // Finding the cover draws the pictures above it, the ones it needs to tell. Only what is
     // painted solely under it waits: a picture not painted this frame (a bar still empty) may be
     // the next.
@@ -324,6 +331,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     firstShown_ = topCover();
     setting.backdropCovers = firstShown_ < list_.items().size();
     if (!setting.backdropCovers) firstShown_ = 0;
+    // Still in use under the cover: a cover that lingers must not leave the scene beneath to be
+    // read back all at once when it lifts.
+    for (size_t i = 0; i < firstShown_; ++i)
+        if (const std::string* name = pictureOf(list_.items()[i])) images_.keep(*name);
     setting.images = images_.generation();
     setting.scene = sceneKey_;
     record();

@@ -88,7 +88,7 @@ TurnCache::Turned* TurnCache::make(const Key& key, SDL_Texture* texture, const S
     int cw = static_cast<int>(std::ceil(maxX) - left) + 1;
     int ch = static_cast<int>(std::ceil(maxY) - top) + 1;
     size_t bytes = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4;
-    if (bytes > kMostBytes / 4) return nullptr;
+    if (bytes > kMostCopyBytes) return nullptr;
     TexturePtr copy(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch));
     if (!copy) return nullptr;
@@ -149,6 +149,26 @@ void TurnCache::trim() {
         bytes_ -= it->second.bytes;
         turned_.erase(it);
     }
+}
+
+void TurnCache::nextFrame() {
+    ++frame_;
+    if (frame_ % (kIdleFrames / 2) == 0) dropIdle();
+}
+
+void TurnCache::dropIdle() {
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.lastUsed + kIdleFrames >= frame_) {
+            ++it;
+            continue;
+        }
+        bytes_ -= it->second.bytes;
+        it = turned_.erase(it);
+    }
+    // A picture not drawn in the frame just before is judged afresh by `plan()` whether it is
+    // remembered or not, so only what was seen lately is worth remembering.
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second.frame + 1 < frame_ ? seen_.erase(it) : std::next(it);
 }
 
 void TurnCache::clear() {

@@ -13,8 +13,9 @@ namespace cake {
 // the turned copy is then laid down like any other. Small pictures (sparks, crumbs) are turned in
 // steps of a 64th of a turn, far finer than a spinning spark shows; bigger ones to a fraction of
 // a degree. A big picture that turns from frame to frame (a wobble) is drawn directly instead:
-// each of its angles would be drawn once only. The copies kept are bounded in memory; the least
-// recently drawn go first.
+// each of its angles would be drawn once only. The copies kept are bounded in memory, the least
+// recently drawn going first, and a copy not laid down for a second goes anyway: sparks that
+// grow or shrink as they fly make a new copy at nearly every size, met once and never again.
 //
 // Whether a turn is laid down from a copy is decided by `plan()` from the angles each picture was
 // drawn at in the frames before, never from which copies happen to be kept: a frame painted twice
@@ -23,7 +24,11 @@ namespace cake {
 // A texture is known by its address: `clear()` whenever the pictures it was made from change.
 class TurnCache {
   public:
-    static constexpr size_t kMostBytes = 16u << 20;
+    static constexpr size_t kMostBytes = 4u << 20;
+    // A turned picture bigger than this is drawn directly; what one frame lays down from copies
+    // stays kept even past kMostBytes.
+    static constexpr size_t kMostCopyBytes = 4u << 20;
+    static constexpr std::uint64_t kIdleFrames = 60;
     static constexpr int kSmallSide = 96;  // pixels: at most this long turns in coarse steps
 
     explicit TurnCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -38,7 +43,7 @@ class TurnCache {
     bool draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h, float angle,
               SDL_FPoint pivot, SDL_FPoint pivotOffset, bool flipX, bool flipY, SDL_Color tint,
               SDL_BlendMode blend);
-    void nextFrame() { ++frame_; }
+    void nextFrame();
     void clear();
     size_t bytes() const { return bytes_; }
 
@@ -54,6 +59,7 @@ class TurnCache {
     Turned* make(const Key& key, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
                  float angle, SDL_FPoint offset, bool flipX, bool flipY);
     void trim();
+    void dropIdle();
 
     SDL_Renderer* renderer_;
     std::map<Key, Turned> turned_;
