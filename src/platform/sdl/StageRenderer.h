@@ -134,7 +134,9 @@ class StageRenderer {
     void paintFrame();
     void paint(const SDL_Rect& r);
     void paintOps(const FrameRecord::Entry& e, const SDL_Rect& within);
-    void paintGroup(const FrameRecord::Group& g, const SDL_Rect& r);
+    void paintGroup(size_t slot, const SDL_Rect& r);
+    // The frame is painted: the cuts of groups it no longer has are let go.
+    void endCuts();
     void paintMasks();
     void clipTo(const SDL_Rect& r);
     void drawFrame();
@@ -167,8 +169,10 @@ class StageRenderer {
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;
     bool repaintAll_ = true;
-    std::uint64_t picture_ = 0;  // what the pictures copy() writes down next show
-    SDL_Rect paintRect_{};       // the damaged rectangle being painted
+    std::uint64_t picture_ = 0;    // what the pictures copy() writes down next show
+    SDL_Rect paintRect_{};         // the damaged rectangle being painted
+    std::uint64_t nextStamp_ = 0;  // the last stamp given to a masked group
+    bool freshCuts_ = false;       // every cut composed afresh, none kept
 };
 
 }  // namespace cake
