@@ -306,12 +306,20 @@ const Play kPlays[] = {
              t.step();
          }
          t.steps(20);
+         // What the cut is made and kept in is the size of the panel, less than the stage...
+         const MaskLayer& layers = t.screen.stage->masks();
+         EXPECT_GT(layers.bytes(), 0u);
+         EXPECT_LT(layers.bytes(), size_t{kWidth} * kHeight * 4);
+         // ...and goes once nothing is bitten.
+         for (SceneObject* bite : p.bites) bite->setActive(false);
+         t.steps(2);
+         EXPECT_EQ(layers.bytes(), 0u);
          // The same panel and bites in another scene: nothing of the first is laid there.
          t.game->engine().requestLoad("Scene1");
          t.step();
          ASSERT_EQ(t.game->scene().name(), "Scene1");
          bitePanel(t.game->scene());
-         t.steps(60);
+         t.steps(180);
      }},
 };
 
