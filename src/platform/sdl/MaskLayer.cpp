@@ -47,10 +47,15 @@ void MaskLayer::reset() {
     pixels_ = {};
 }
 
-void MaskLayer::endFrame(size_t slots) {
-    if (cuts_.size() > slots) cuts_.resize(slots);
+void MaskLayer::endFrame(const std::vector<bool>& cut) {
     fresh_.clear();
-    if (slots == 0) reset();
+    if (std::find(cut.begin(), cut.end(), true) == cut.end()) {
+        reset();
+        return;
+    }
+    if (cuts_.size() > cut.size()) cuts_.resize(cut.size());
+    for (size_t i = 0; i < cuts_.size(); ++i)
+        if (!cut[i]) cuts_[i].clear();
 }
 
 size_t MaskLayer::bytes() const {

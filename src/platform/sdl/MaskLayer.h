@@ -49,9 +49,9 @@ class MaskLayer {
     void compose(MaskInteraction mode, const SDL_Rect& groupArea, const SDL_Rect& maskArea,
                  const SDL_Rect& within, size_t slot, std::uint64_t stamp,
                  const PaintGroup& paintGroup, const std::function<void()>& paintMasks);
-    // A frame is done, with `slots` groups cut: the cuts of groups gone are freed, and with none
-    // left every layer.
-    void endFrame(size_t slots);
+    // A frame is done; `cut` tells, group by group, whether masks cut it. The cuts of groups
+    // gone or no longer cut are freed, and with none cut every layer.
+    void endFrame(const std::vector<bool>& cut);
 
     // Bytes of the layers held now.
     size_t bytes() const;

@@ -351,10 +351,9 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
 }
 
 void StageRenderer::endCuts() {
-    size_t slots = 0;
-    for (size_t i = 0; i < record_.groups().size(); ++i)
-        if (record_.groups()[i].cut) slots = i + 1;
-    masks_.endFrame(slots);
+    cutGroups_.clear();
+    for (const FrameRecord::Group& g : record_.groups()) cutGroups_.push_back(g.cut);
+    masks_.endFrame(cutGroups_);
 }
 
 void StageRenderer::repaintLast() {

@@ -173,6 +173,7 @@ class StageRenderer {
     SDL_Rect paintRect_{};         // the damaged rectangle being painted
     std::uint64_t nextStamp_ = 0;  // the last stamp given to a masked group
     bool freshCuts_ = false;       // every cut composed afresh, none kept
+    std::vector<bool> cutGroups_;  // of the frame's masked groups, which masks cut
 };
 
 }  // namespace cake
