@@ -195,6 +195,26 @@ void serveCake(DamageTracking& t) {
     ASSERT_EQ(t.game->scene().name(), "Scene5");
 }
 
+// A panel bitten three times, in front of a scene's own pictures.
+struct BittenPanel {
+    SpriteRenderer* panel = nullptr;
+    std::vector<SceneObject*> bites;
+};
+BittenPanel bitePanel(Scene& scene) {
+    BittenPanel p;
+    SceneObject& panel = addSprite(scene, "Panel", "menu/panel_rate", {0, 0, 0}, 500);
+    p.panel = panel.get<SpriteRenderer>();
+    p.panel->maskInteraction = MaskInteraction::VisibleOutsideMask;
+    for (int b = 0; b < 3; ++b) {
+        auto m = std::make_unique<SceneObject>("Bite" + std::to_string(b));
+        m->setLocalPosition({-1.5f + 1.5f * b, 1.2f, 0});
+        m->setLocalScale({4, 4, 1});
+        m->add<SpriteMask>().image = "common/particle_dot";
+        p.bites.push_back(&scene.addRoot(std::move(m)));
+    }
+    return p;
+}
+
 const Play kPlays[] = {
     {"RobotFromSplashIntoBatter",
      [](DamageTracking& t) {
@@ -261,6 +281,45 @@ const Play kPlays[] = {
              star.setLocalRotation({0, 0, 3.0f * static_cast<float>(i)});
              t.step();
          }
+     }},
+    {"ABittenPanelChangesThenItsBitesMoveThenAnotherScene",
+     [](DamageTracking& t) {
+         ASSERT_TRUE(t.game->begin("MainMenu"));
+         t.steps(30);
+         BittenPanel p = bitePanel(t.game->scene());
+         t.steps(20);
+         // The panel fades where it stands, then slides, under bites that stand still...
+         SceneObject& panel = p.panel->object();
+         for (int i = 1; i <= 40 && !t.HasFailure(); ++i) {
+             if (i <= 20)
+                 p.panel->color.a = 1 - 0.02f * static_cast<float>(i);
+             else
+                 panel.setLocalPosition({0.03f * static_cast<float>(i - 20), 0, 0});
+             t.step();
+         }
+         t.steps(20);
+         // ...then stands still while one bite after another moves over it, or off it.
+         for (int i = 0; i < 60 && !t.HasFailure(); ++i) {
+             SceneObject* bite = p.bites[static_cast<size_t>(i / 20)];
+             Vec3 at = bite->localPosition();
+             bite->setLocalPosition({at.x + 0.05f, at.y - 0.04f, 0});
+             t.step();
+         }
+         t.steps(20);
+         // What the cut is made and kept in is the size of the panel, less than the stage...
+         const MaskLayer& layers = t.screen.stage->masks();
+         EXPECT_GT(layers.bytes(), 0u);
+         EXPECT_LT(layers.bytes(), size_t{kWidth} * kHeight * 4);
+         // ...and goes once nothing is bitten.
+         for (SceneObject* bite : p.bites) bite->setActive(false);
+         t.steps(2);
+         EXPECT_EQ(layers.bytes(), 0u);
+         // The same panel and bites in another scene: nothing of the first is laid there.
+         t.game->engine().requestLoad("Scene1");
+         t.step();
+         ASSERT_EQ(t.game->scene().name(), "Scene1");
+         bitePanel(t.game->scene());
+         t.steps(180);
      }},
 };
 

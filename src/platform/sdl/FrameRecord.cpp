@@ -155,4 +155,31 @@ void FrameRecord::compare(const FrameRecord& before, const FrameRecord& now, Dam
         damage.addAll();
 }
 
+void FrameRecord::carryStamps(const FrameRecord& before, FrameRecord& now, std::uint64_t& next) {
+    bool masksSame = before.setting_ == now.setting_ && before.masks_.size() == now.masks_.size();
+    for (size_t i = 0; masksSame && i < now.masks_.size(); ++i)
+        masksSame = now.masks_[i].key == before.masks_[i].key &&
+                    sameOps(now, now.masks_[i], before, before.masks_[i]);
+    std::unordered_map<const void*, std::uint32_t> firsts;
+    if (masksSame)
+        for (const Group& g : before.groups_) firsts.emplace(before.entries_[g.first].key, g.first);
+    for (Group& g : now.groups_) {
+        g.stamp = 0;
+        auto it = firsts.find(now.entries_[g.first].key);
+        if (it != firsts.end()) {
+            const Entry& first = before.entries_[it->second];
+            const Group& o = before.groups_[static_cast<size_t>(first.group)];
+            bool alike = o.first == it->second && o.end - o.first == g.end - g.first &&
+                         o.mode == g.mode && o.cut == g.cut && same(o.area, g.area);
+            for (std::uint32_t k = 0; alike && k < g.end - g.first; ++k) {
+                const Entry& a = now.entries_[g.first + k];
+                const Entry& b = before.entries_[o.first + k];
+                alike = a.key == b.key && sameOps(now, a, before, b);
+            }
+            if (alike) g.stamp = o.stamp;
+        }
+        if (g.stamp == 0) g.stamp = ++next;
+    }
+}
+
 }  // namespace cake

@@ -50,6 +50,8 @@ class FrameRecord {
         MaskInteraction mode = MaskInteraction::None;
         SDL_Rect area{0, 0, 0, 0};  // every pixel its items may paint
         bool cut = false;           // a mask reaches it
+        // Names what it and the masks paint: the same stamp in two frames, the same cut picture.
+        std::uint64_t stamp = 0;
     };
     // What, changed, repaints the whole stage.
     struct Setting {
@@ -83,6 +85,9 @@ class FrameRecord {
     // new bounds of whatever changed, appeared or vanished, item by item; the whole stage when
     // the setting, the order of the items or the way they are grouped under masks changed.
     static void compare(const FrameRecord& before, const FrameRecord& now, DamageRegion& damage);
+    // Gives each group of `now` the stamp of the group of `before` that paints exactly as it
+    // does, under masks that paint exactly as they did, or else a new one, taken from `next`.
+    static void carryStamps(const FrameRecord& before, FrameRecord& now, std::uint64_t& next);
 
   private:
     Setting setting_;

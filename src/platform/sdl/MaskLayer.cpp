@@ -4,6 +4,16 @@
 
 namespace cake {
 
+namespace {
+// A kept cut a little larger than its group is used again rather than made anew each time a
+// moving group changes size by a few pixels; past this, it is made to fit.
+constexpr int kSlack = 64;
+
+SDL_Rect atCorner(const SDL_Rect& r) {
+    return {0, 0, r.w, r.h};
+}
+}  // namespace
+
 MaskLayer::MaskLayer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
@@ -28,38 +38,67 @@ MaskLayer::MaskLayer(SDL_Renderer* renderer) : renderer_(renderer) {
               SDL_SetTextureBlendMode(probe.get(), over_) == 0;
 }
 
-bool MaskLayer::ensureLayers(int width, int height) {
-    if (coverage_ && width == width_ && height == height_) return true;
-    reset();
-    width_ = width;
-    height_ = height;
-    auto make = [&](SDL_TextureAccess access) {
-        return TexturePtr(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height));
-    };
-    coverage_ = make(SDL_TEXTUREACCESS_TARGET);
-    if (custom_) {
-        group_ = make(SDL_TEXTUREACCESS_TARGET);
-    } else {
-        before_ = make(SDL_TEXTUREACCESS_STREAMING);
-        after_ = make(SDL_TEXTUREACCESS_STREAMING);
-    }
-    bool ok = coverage_ && (custom_ ? static_cast<bool>(group_) : before_ && after_);
-    if (!ok) reset();
-    return ok;
+void MaskLayer::reset() {
+    cuts_.clear();
+    fresh_.clear();
+    coverage_.clear();
+    before_.clear();
+    after_.clear();
+    pixels_ = {};
 }
 
-void MaskLayer::beginLayer(SDL_Texture* layer, const SDL_Rect& r) {
-    SDL_SetRenderTarget(renderer_, layer);
-    SDL_RenderSetClipRect(renderer_, &r);
+void MaskLayer::endFrame(const std::vector<bool>& cut) {
+    fresh_.clear();
+    if (std::find(cut.begin(), cut.end(), true) == cut.end()) {
+        reset();
+        return;
+    }
+    if (cuts_.size() > cut.size()) cuts_.resize(cut.size());
+    for (size_t i = 0; i < cuts_.size(); ++i)
+        if (!cut[i]) cuts_[i].clear();
+}
+
+size_t MaskLayer::bytes() const {
+    size_t n = 0;
+    auto add = [&](const Layer& l) {
+        if (l.texture) n += static_cast<size_t>(l.width) * static_cast<size_t>(l.height) * 4;
+    };
+    for (const Layer& l : cuts_) add(l);
+    for (const Layer* l : {&fresh_, &coverage_, &before_, &after_}) add(*l);
+    return n;
+}
+
+bool MaskLayer::fit(Layer& layer, SDL_TextureAccess access, int width, int height, bool snug) {
+    bool fits = layer.texture && layer.width >= width && layer.height >= height;
+    if (fits && snug && (layer.width > width + kSlack || layer.height > height + kSlack))
+        fits = false;
+    if (fits) return true;
+    layer.clear();
+    layer.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height));
+    if (!layer.texture) return false;
+    layer.width = width;
+    layer.height = height;
+    // Laid exactly on whole pixels: no filtering wanted.
+    SDL_SetTextureScaleMode(layer.texture.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+void MaskLayer::beginLayer(Layer& layer, const SDL_Rect& at) {
+    SDL_SetRenderTarget(renderer_, layer.texture.get());
+    // The viewport as large as the screen, so the stage's coordinates and the way they are
+    // projected stay as they would be on it; its corner moved so that `at` lands at the layer's.
+    SDL_Rect view{-at.x, -at.y, stageWidth_, stageHeight_};
+    SDL_RenderSetViewport(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, &at);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &r);
+    SDL_RenderFillRect(renderer_, &at);
 }
 
 void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const SDL_Rect& maskArea,
-                        const SDL_Rect& within, const PaintGroup& paintGroup,
-                        const std::function<void()>& paintMasks) {
+                        const SDL_Rect& within, size_t slot, std::uint64_t stamp,
+                        const PaintGroup& paintGroup, const std::function<void()>& paintMasks) {
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
     // What is done where is decided from the whole group; only the work is kept within.
     SDL_Rect group{}, cut{};
@@ -69,51 +108,78 @@ void MaskLayer::compose(MaskInteraction mode, const SDL_Rect& groupArea, const S
         if (outside) paintGroup(group);
         return;
     }
-    bool cutHere = SDL_IntersectRect(&cut, &within, &cut);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (!targets_ || !ensureLayers(w, h)) {
+    SDL_Rect cutWithin{};
+    bool cutHere = SDL_IntersectRect(&cut, &within, &cutWithin);
+    if (!outside && !cutHere) return;
+    if (!targets_) {
         // Without layers a mask cannot cut: show the sprite whole rather than lose it.
         if (outside) paintGroup(group);
         return;
     }
+    SDL_GetRendererOutputSize(renderer_, &stageWidth_, &stageHeight_);
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
     bool clipped = SDL_RenderIsClipEnabled(renderer_);
     // On the card the whole group goes through its layer; by blits only the part a mask touches
     // is laid back, the rest of the group is simply painted.
     if (custom_) {
-        if (outside || cutHere) composeOnCard(mode, outside ? group : cut, paintGroup, paintMasks);
+        if (cuts_.size() <= slot) cuts_.resize(slot + 1);
+        Layer& kept = stamp ? cuts_[slot] : fresh_;
+        composeOnCard(mode, outside ? groupArea : cut, within, kept, stamp, paintGroup, paintMasks);
     } else if (cutHere) {
-        composeByBlits(mode, cut, group, paintGroup, paintMasks);
-    } else if (outside) {
+        composeByBlits(mode, cutWithin, group, paintGroup, paintMasks);
+    } else {
         paintGroup(group);
     }
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
-void MaskLayer::composeOnCard(MaskInteraction mode, const SDL_Rect& r, const PaintGroup& paintGroup,
+void MaskLayer::composeOnCard(MaskInteraction mode, const SDL_Rect& area, const SDL_Rect& within,
+                              Layer& cut, std::uint64_t stamp, const PaintGroup& paintGroup,
                               const std::function<void()>& paintMasks) {
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&area, &within, &shown)) return;
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-    beginLayer(coverage_.get(), r);
-    paintMasks();
-    beginLayer(group_.get(), r);
-    paintGroup(r);
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetTextureBlendMode(coverage_.get(),
-                            mode == MaskInteraction::VisibleOutsideMask ? erase_ : keep_);
-    SDL_RenderCopy(renderer_, coverage_.get(), &r, &r);
-    SDL_SetRenderTarget(renderer_, screen);
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetTextureBlendMode(group_.get(), over_);
-    SDL_RenderCopy(renderer_, group_.get(), &r, &r);
+    bool kept = stamp != 0 && cut.texture && cut.stamp == stamp && SDL_RectEquals(&cut.area, &area);
+    if (!kept) {
+        // The whole of it, whatever part is wanted now: the rest is wanted as it is repainted.
+        if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, std::max(area.w, coverage_.width),
+                 std::max(area.h, coverage_.height), false) ||
+            !fit(cut, SDL_TEXTUREACCESS_TARGET, area.w, area.h, true)) {
+            if (mode == MaskInteraction::VisibleOutsideMask) paintGroup(shown);
+            return;
+        }
+        cut.stamp = 0;
+        beginLayer(coverage_, area);
+        paintMasks();
+        beginLayer(cut, area);
+        paintGroup(area);
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetTextureBlendMode(coverage_.texture.get(),
+                                mode == MaskInteraction::VisibleOutsideMask ? erase_ : keep_);
+        SDL_Rect src = atCorner(area);
+        SDL_RenderCopy(renderer_, coverage_.texture.get(), &src, &area);
+        SDL_SetRenderTarget(renderer_, screen);
+        cut.stamp = stamp;
+        cut.area = area;
+    }
+    SDL_RenderSetClipRect(renderer_, &shown);
+    SDL_SetTextureBlendMode(cut.texture.get(), over_);
+    SDL_Rect src = atCorner(area);
+    SDL_RenderCopy(renderer_, cut.texture.get(), &src, &area);
 }
 
-bool MaskLayer::save(SDL_Texture* into, const SDL_Rect& r) {
+bool MaskLayer::save(Layer& into, const SDL_Rect& r) {
+    // A layer shared by rectangles of every shape grows to the larger of both sides, so that
+    // differently shaped ones do not make it again and again.
+    if (!fit(into, SDL_TEXTUREACCESS_STREAMING, std::max(r.w, into.width),
+             std::max(r.h, into.height), false))
+        return false;
     pixels_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    SDL_Rect corner = atCorner(r);
     return SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), r.w * 4) ==
                0 &&
-           SDL_UpdateTexture(into, &r, pixels_.data(), r.w * 4) == 0;
+           SDL_UpdateTexture(into.texture.get(), &corner, pixels_.data(), r.w * 4) == 0;
 }
 
 void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SDL_Rect& group,
@@ -123,30 +189,33 @@ void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SD
     // after it does, over the screen before.
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-    if (!save(before_.get(), r)) {
+    SDL_Rect corner = atCorner(r);
+    if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, std::max(r.w, coverage_.width),
+             std::max(r.h, coverage_.height), false) ||
+        !save(before_, r)) {
         if (outside) paintGroup(group);
         return;
     }
-    SDL_Texture* through = before_.get();
+    SDL_Texture* through = before_.texture.get();
     if (outside) {
         paintGroup(group);
     } else {
         paintGroup(r);
-        if (!save(after_.get(), r)) return;
+        if (!save(after_, r)) return;
         SDL_RenderSetClipRect(renderer_, &r);
-        SDL_SetTextureBlendMode(before_.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, before_.get(), &r, &r);
-        through = after_.get();
+        SDL_SetTextureBlendMode(before_.texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, before_.texture.get(), &corner, &r);
+        through = after_.texture.get();
     }
-    beginLayer(coverage_.get(), r);
+    beginLayer(coverage_, r);
     paintMasks();
     SDL_RenderSetClipRect(renderer_, &r);
     SDL_SetTextureBlendMode(through, SDL_BLENDMODE_ADD);
-    SDL_RenderCopy(renderer_, through, &r, &r);
+    SDL_RenderCopy(renderer_, through, &corner, &r);
     SDL_SetRenderTarget(renderer_, screen);
     SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetTextureBlendMode(coverage_.get(), SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, coverage_.get(), &r, &r);
+    SDL_SetTextureBlendMode(coverage_.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, coverage_.texture.get(), &corner, &r);
 }
 
 }  // namespace cake

@@ -338,6 +338,7 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     setting.images = images_.generation();
     setting.scene = sceneKey_;
     record();
+    FrameRecord::carryStamps(last_, record_, nextStamp_);
 
     damage_.reset(stage_);
     if (repaintAll_ || keep_ == Keep::Nothing)
@@ -352,15 +353,18 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         for (const DrawOp& op : record_.ops())
             if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
     // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
-    // costs calls more than pixels, so fewer and larger ones, and a group cut by masks, which
-    // goes through layers of its own there in every pass, is composed in one; the software
-    // renderer pays for pixels.
-    std::vector<SDL_Rect> joined;
-    if (!software_ && !damage_.all())
-        for (const FrameRecord::Group& g : record_.groups())
-            if (g.cut) joined.push_back(g.area);
-    repainted_ = damage_.rects(whole, joined, software_ ? 64 : 8);
+    // costs calls more than pixels, so fewer and larger ones; the software renderer pays for
+    // pixels. A group cut by masks is composed at most once a frame, whatever the number of
+    // rectangles that cross it.
+    repainted_ = damage_.rects(whole, {}, software_ ? 64 : 8);
     paintFrame();
+    endCuts();
+}
+
+void StageRenderer::endCuts() {
+    cutGroups_.clear();
+    for (const FrameRecord::Group& g : record_.groups()) cutGroups_.push_back(g.cut);
+    masks_.endFrame(cutGroups_);
 }
 
 void StageRenderer::repaintLast() {
@@ -368,7 +372,12 @@ void StageRenderer::repaintLast() {
     damage_.reset(stage_);
     damage_.addAll();
     repainted_ = damage_.rects({});
+    // Every cut composed afresh, the kept ones left as they are: the frame as it would be had
+    // nothing been kept.
+    freshCuts_ = true;
     paintFrame();
+    freshCuts_ = false;
+    endCuts();
 }
 
 void StageRenderer::paintFrame() {
@@ -427,9 +436,9 @@ void StageRenderer::paint(const SDL_Rect& r) {
             paintOps(entries[i++], r);
             continue;
         }
-        const FrameRecord::Group& g = record_.groups()[static_cast<size_t>(entries[i].group)];
-        paintGroup(g, r);
-        i = g.end;
+        auto slot = static_cast<size_t>(entries[i].group);
+        paintGroup(slot, r);
+        i = record_.groups()[slot].end;
     }
     batch_.flush();
 }
@@ -446,13 +455,13 @@ void StageRenderer::paintOps(const FrameRecord::Entry& e, const SDL_Rect& within
     }
 }
 
-void StageRenderer::paintGroup(const FrameRecord::Group& g, const SDL_Rect& r) {
+void StageRenderer::paintGroup(size_t slot, const SDL_Rect& r) {
+    const FrameRecord::Group& g = record_.groups()[slot];
     if (!SDL_HasIntersection(&g.area, &r)) return;
     const auto& entries = record_.entries();
+    // Within what it is given: a cut kept for later is composed whole, beyond `r`.
     auto paintAll = [&](const SDL_Rect& within) {
-        SDL_Rect here{};
-        if (!SDL_IntersectRect(&within, &r, &here)) return;
-        for (std::uint32_t k = g.first; k < g.end; ++k) paintOps(entries[k], here);
+        for (std::uint32_t k = g.first; k < g.end; ++k) paintOps(entries[k], within);
         batch_.flush();
     };
     if (!g.cut) {
@@ -467,7 +476,8 @@ void StageRenderer::paintGroup(const FrameRecord::Group& g, const SDL_Rect& r) {
     batch_.flush();
     // Layers start unclipped; every item sets its own clip inside them.
     clip_ = {0, 0, 0, 0};
-    masks_.compose(g.mode, g.area, record_.maskArea(), r, paintAll, [this] { paintMasks(); });
+    masks_.compose(g.mode, g.area, record_.maskArea(), r, slot, freshCuts_ ? 0 : g.stamp, paintAll,
+                   [this] { paintMasks(); });
     clip_ = r;
     SDL_RenderSetClipRect(renderer_, &clip_);
 }

@@ -135,7 +135,9 @@ class StageRenderer {
     void paintFrame();
     void paint(const SDL_Rect& r);
     void paintOps(const FrameRecord::Entry& e, const SDL_Rect& within);
-    void paintGroup(const FrameRecord::Group& g, const SDL_Rect& r);
+    void paintGroup(size_t slot, const SDL_Rect& r);
+    // The frame is painted: the cuts of groups it no longer has are let go.
+    void endCuts();
     void paintMasks();
     void clipTo(const SDL_Rect& r);
     void drawFrame();
@@ -168,8 +170,11 @@ class StageRenderer {
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;
     bool repaintAll_ = true;
-    std::uint64_t picture_ = 0;  // what the pictures copy() writes down next show
-    SDL_Rect paintRect_{};       // the damaged rectangle being painted
+    std::uint64_t picture_ = 0;    // what the pictures copy() writes down next show
+    SDL_Rect paintRect_{};         // the damaged rectangle being painted
+    std::uint64_t nextStamp_ = 0;  // the last stamp given to a masked group
+    bool freshCuts_ = false;       // every cut composed afresh, none kept
+    std::vector<bool> cutGroups_;  // of the frame's masked groups, which masks cut
 };
 
 }  // namespace cake
