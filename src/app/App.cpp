@@ -136,6 +136,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     }
     StageRenderer::Options ro;
     if (cl.fontFile) ro.font = *cl.fontFile;
+    ro.takeInBetweenFrames = true;
     auto stage = StageRenderer::create(window->renderer(), assets, log, ro, error);
     if (!stage) {
         // No font means no countdown, no titles: not a game a child can play.
