@@ -5,9 +5,11 @@
 namespace cake {
 
 namespace {
-// Grown in steps, so a picture zooming in does not make a new scratch every frame.
-int roundedUp(int v) {
+// Grown by half again at least, so a picture zooming in makes a new scratch a few times, not at
+// every few pixels it grows: making one costs as much as the copy.
+int grown(int want, int had) {
     constexpr int step = 64;
+    int v = std::max(want, had + had / 2);
     return (v + step - 1) / step * step;
 }
 }  // namespace
@@ -22,7 +24,8 @@ bool StretchScratch::wanted(const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendM
 
 bool StretchScratch::ready(int width, int height) {
     if (scratch_ && width <= width_ && height <= height_) return true;
-    int w = roundedUp(std::max(width, width_)), h = roundedUp(std::max(height, height_));
+    int w = width <= width_ ? width_ : grown(width, width_);
+    int h = height <= height_ ? height_ : grown(height, height_);
     scratch_.reset();
     width_ = height_ = 0;
     scratch_.reset(

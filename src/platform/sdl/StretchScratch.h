@@ -17,8 +17,8 @@ namespace cake {
 // Cut by a clip, the copy is cut after stretching, so the stretched picture's samples stay where
 // they are however much of it shows.
 //
-// The scratch grows to the largest copy asked for and goes when no copy has needed it for a
-// while, so a still scene holds none.
+// The scratch grows, by half again at least, to hold the largest copy asked for, and goes when no
+// copy has needed it for a while, so a still scene holds none.
 class StretchScratch {
   public:
     static constexpr int kIdleFrames = 30;
