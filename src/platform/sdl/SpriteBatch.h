@@ -39,8 +39,12 @@ class SpriteBatch {
         turns_.nextFrame();
         stretches_.nextFrame();
     }
-    // The pictures were made again: turned copies of the old ones must go.
-    void forgetTurns() { turns_.clear(); }
+    // The pictures were made again (a scene arrives, the screen's density changed): turned copies
+    // of the old ones must go, and the stretch scratch is given back with them.
+    void forgetTurns() {
+        turns_.clear();
+        stretches_.release();
+    }
 
     // One call per picture, as a reference to compare batched frames with.
     void setOneAtATime(bool one) { oneAtATime_ = one; }

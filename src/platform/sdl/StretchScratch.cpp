@@ -5,11 +5,11 @@
 namespace cake {
 
 namespace {
-// Grown by half again at least, so a picture zooming in makes a new scratch a few times, not at
+// Grown by a quarter at least, so a picture zooming in makes a new scratch a few times, not at
 // every few pixels it grows: making one costs as much as the copy.
 int grown(int want, int had) {
     constexpr int step = 64;
-    int v = std::max(want, had + had / 2);
+    int v = std::max(want, had + had / 4);
     return (v + step - 1) / step * step;
 }
 }  // namespace
@@ -70,10 +70,12 @@ bool StretchScratch::draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_R
 
 void StretchScratch::nextFrame() {
     ++frame_;
-    if (scratch_ && frame_ - lastUsed_ > kIdleFrames) {
-        scratch_.reset();
-        width_ = height_ = 0;
-    }
+    if (frame_ - lastUsed_ > kIdleFrames) release();
+}
+
+void StretchScratch::release() {
+    scratch_.reset();
+    width_ = height_ = 0;
 }
 
 size_t StretchScratch::bytes() const {

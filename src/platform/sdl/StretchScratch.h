@@ -17,7 +17,7 @@ namespace cake {
 // Cut by a clip, the copy is cut after stretching, so the stretched picture's samples stay where
 // they are however much of it shows.
 //
-// The scratch grows, by half again at least, to hold the largest copy asked for, and goes when no
+// The scratch grows, by a quarter at least, to hold the largest copy asked for, and goes when no
 // copy has needed it for a while, so a still scene holds none.
 class StretchScratch {
   public:
@@ -34,6 +34,8 @@ class StretchScratch {
     bool draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend,
               SDL_Color tint);
     void nextFrame();
+    // Gives the scratch back now (a new scene need not inherit the last one's).
+    void release();
     size_t bytes() const;
 
   private:
