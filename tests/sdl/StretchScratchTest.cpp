@@ -152,6 +152,16 @@ TEST_P(StretchedCopies, CutByAClipKeepTheSamplesOfTheWholeCopy) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_P(StretchedCopies, LeaveNearestSampledPicturesToTheRenderer) {
+    // SDL samples a nearest copy its own way on the way to blending it: not what a scratch gives.
+    Screen screen(GetParam());
+    SDL_SetTextureScaleMode(screen.picture.get(), SDL_ScaleModeNearest);
+    StretchScratch scratch(screen.renderer.get());
+    EXPECT_FALSE(scratch.draw(screen.picture.get(), {0, 0, 90, 70}, {10, 10, 120, 93},
+                              SDL_BLENDMODE_BLEND, {255, 255, 255, 255}));
+    EXPECT_EQ(scratch.bytes(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(StageFormats, StretchedCopies,
                          ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888),
                          [](const auto& p) {

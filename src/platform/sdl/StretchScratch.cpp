@@ -39,9 +39,12 @@ bool StretchScratch::ready(int width, int height) {
 bool StretchScratch::draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                           SDL_BlendMode blend, SDL_Color tint) {
     Uint32 format = 0;
-    // The stretch is a plain one only between textures of one format.
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    // The stretch is a plain one only between textures of one format, and a smoothed one is the
+    // stretch SDL makes on its way: a nearest one it samples another way.
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || !ready(dst.w, dst.h))
+        format != SDL_PIXELFORMAT_ARGB8888 || SDL_GetTextureScaleMode(texture, &scale) != 0 ||
+        scale != SDL_ScaleModeLinear || !ready(dst.w, dst.h))
         return false;
     lastUsed_ = frame_;
 
@@ -58,6 +61,9 @@ bool StretchScratch::draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_R
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_Rect stretched{0, 0, dst.w, dst.h};
     SDL_RenderCopy(renderer_, texture, &src, &stretched);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_SetTextureBlendMode(texture, blend);
 
     SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);

@@ -29,8 +29,9 @@ class StretchScratch {
     // (a plain stretch is already made in place).
     static bool wanted(const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend,
                        SDL_Color tint);
-    // Lays `src` of `texture` stretched to `dst` on the current target, clipped as that is. False
-    // when no scratch could be had (copy it another way).
+    // Lays `src` of `texture` stretched to `dst` on the current target, clipped as that is, and
+    // leaves the texture set to `blend` and `tint`. False when no scratch could be had, or the
+    // texture is not a smoothed one of the stage's pictures (copy it another way).
     bool draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend,
               SDL_Color tint);
     void nextFrame();
