@@ -53,7 +53,8 @@ class StageRenderer {
         // presenting, and after it they would make the next frame late.
         bool takeInBetweenFrames = false;
     };
-    static constexpr int kMostFramesWaiting = 30;
+    // About two seconds: longer than a run of busy frames lasts (a logo zooming in).
+    static constexpr int kMostFramesWaiting = 120;
 
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
     // Where the frame picture is missing: the same soft pink it is drawn in.
