@@ -139,6 +139,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     // A window that keeps its pixels holds the stage itself: a second stage-sized copy would
     // cost its size in memory and a copy of it every frame.
     if (window->keepsItsPixels()) ro.keep = StageRenderer::Keep::Output;
+    ro.takeInBetweenFrames = true;
     auto stage = StageRenderer::create(window->renderer(), assets, log, ro, error);
     if (!stage) {
         // No font means no countdown, no titles: not a game a child can play.

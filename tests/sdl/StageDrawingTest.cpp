@@ -503,3 +503,48 @@ TEST(StageDrawing, ParticlesAndScrollViewsDrawWhereTheyShould) {
         << "the strip past the view's left edge";
     EXPECT_EQ(game.errors(), "");
 }
+
+TEST(StageDrawing, PicturesFromTheBackgroundAreTakenInWhereTheOwnerSays) {
+    ArtFolder folder;
+    folder.picture("test/red", solidSvg(100, 100, "#FF0000"));
+    folder.scene("Table",
+                 {{"objects",
+                   {{{"name", "Dot"},
+                     {"components", {{{"type", "SpriteRenderer"}, {"image", "test/red"}}}}}}}});
+    AssetPaths assets = folder.assets();
+    LiveGame game = makeGame(assets);
+    ASSERT_TRUE(game.engine().begin("Table"));
+    const Camera& camera = game.engine().camera();
+    constexpr int frames = StageRenderer::kMostFramesWaiting + 10;
+    // The image library's frames, told by when a picture it hands out was last used.
+    struct Row {
+        const char* what;
+        bool ownerTakesIn, ownerCalls;
+        std::uint64_t taken;
+    };
+    const Row rows[] = {
+        {"each frame, while drawing", false, false, frames},
+        {"by the owner, between frames", true, true, frames},
+        {"by the stage itself when the owner has not for too long", true, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StageRenderer::Options options;
+        options.takeInBetweenFrames = row.ownerTakesIn;
+        std::string error;
+        auto canvas = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), assets,
+                                              *game.log, options, error);
+        ASSERT_TRUE(canvas) << error;
+        canvas->draw(game.scene(), camera);
+        const ImageLibrary::Image* dot = canvas->stage().images().get("test/red");
+        ASSERT_TRUE(dot);
+        std::uint64_t first = dot->lastUsed;
+        for (int i = 0; i < frames; ++i) {
+            canvas->draw(game.scene(), camera);
+            if (row.ownerCalls) canvas->stage().betweenFrames();
+        }
+        EXPECT_EQ(canvas->stage().images().get("test/red")->lastUsed - first, row.taken);
+        EXPECT_EQ(canvas->rgbAt(camera.screenWidth() / 2, camera.screenHeight() / 2), kRed);
+    }
+    EXPECT_EQ(game.errors(), "");
+}

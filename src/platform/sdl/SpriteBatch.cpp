@@ -13,6 +13,14 @@ void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint
     SDL_SetTextureBlendMode(texture, blend);
     ++calls_;
     if (angle == 0 && !flipX && !flipY) {
+        if (software_) {
+            // Where the software renderer takes the rectangle, whole pixels, as it would.
+            SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                        static_cast<int>(dst.h)};
+            if (StretchScratch::wanted(src, at, blend, tint) &&
+                stretches_.draw(texture, src, at, blend, tint))
+                return;
+        }
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }

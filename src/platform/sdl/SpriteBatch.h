@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlPtr.h"
+#include "platform/sdl/StretchScratch.h"
 #include "platform/sdl/TurnCache.h"
 
 namespace cake {
@@ -10,7 +11,8 @@ namespace cake {
 // Gathers the textured rectangles of a frame and hands runs of them that share a texture and a
 // blend mode to the renderer as one list of triangles, so a frame costs what it draws rather than
 // what it calls. On the software renderer an unturned copy still goes as a copy of rows (nothing
-// is faster there), and a turned one is laid down from a turned copy kept for the next frames.
+// is faster there), a stretched and blended one goes through a scratch kept between frames, and a
+// turned one is laid down from a turned copy kept for the next frames.
 // On a graphics card a picture laid down at its own size on whole pixels is sampled nearest:
 // the same pixels as smoothing would give there, for a fraction of the work.
 //
@@ -19,7 +21,7 @@ namespace cake {
 class SpriteBatch {
   public:
     SpriteBatch(SDL_Renderer* renderer, bool software)
-        : renderer_(renderer), software_(software), turns_(renderer) {}
+        : renderer_(renderer), software_(software), turns_(renderer), stretches_(renderer) {}
 
     // Whether a picture turned `angle` degrees is laid down from a turned copy kept for it (only
     // on the software renderer, only for a texture that lives until `forgetTurns()`: a picture,
@@ -33,9 +35,16 @@ class SpriteBatch {
              const SDL_FRect& dst, float angle = 0, SDL_FPoint pivot = {0, 0}, bool flipX = false,
              bool flipY = false, bool keptTurn = false);
     void flush();
-    void nextFrame() { turns_.nextFrame(); }
-    // The pictures were made again: turned copies of the old ones must go.
-    void forgetTurns() { turns_.clear(); }
+    void nextFrame() {
+        turns_.nextFrame();
+        stretches_.nextFrame();
+    }
+    // The pictures were made again (a scene arrives, the screen's density changed): turned copies
+    // of the old ones must go, and the stretch scratch is given back with them.
+    void forgetTurns() {
+        turns_.clear();
+        stretches_.release();
+    }
 
     // One call per picture, as a reference to compare batched frames with.
     void setOneAtATime(bool one) { oneAtATime_ = one; }
@@ -54,6 +63,7 @@ class SpriteBatch {
     SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
     SDL_ScaleMode scale_ = SDL_ScaleModeLinear;
     TurnCache turns_;
+    StretchScratch stretches_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -79,6 +79,12 @@ bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
+// SDL's software renderer never waits for the screen, whatever it says.
+bool presentsInStep(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           std::string_view(info.name) != "software";
+}
 }  // namespace
 
 StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
@@ -90,6 +96,7 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, L
       texts_(std::move(texts)),
       masks_(renderer),
       batch_(renderer, software_),
+      takeInBetweenFrames_(options.takeInBetweenFrames && !presentsInStep(renderer)),
       keep_(options.keep) {
     batch_.setOneAtATime(options.oneCallAtATime);
 }
@@ -302,7 +309,10 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     stage_ = stageRect(camera);
     list_.collect(scene);
     noteScene(scene);
-    images_.nextFrame();
+    if (!takeInBetweenFrames_ || ++framesWaiting_ > kMostFramesWaiting) {
+        images_.nextFrame();
+        framesWaiting_ = 0;
+    }
     texts_->nextFrame();
     batch_.nextFrame();
     if (images_.generation() != imagesSeen_) {
@@ -365,6 +375,12 @@ void StageRenderer::endCuts() {
     cutGroups_.clear();
     for (const FrameRecord::Group& g : record_.groups()) cutGroups_.push_back(g.cut);
     masks_.endFrame(cutGroups_);
+}
+
+void StageRenderer::betweenFrames() {
+    if (!takeInBetweenFrames_) return;
+    images_.nextFrame();
+    framesWaiting_ = 0;
 }
 
 void StageRenderer::repaintLast() {

@@ -47,7 +47,15 @@ class StageRenderer {
         // Every picture in a call of its own: the reference a batched frame is compared with.
         bool oneCallAtATime = false;
         Keep keep = Keep::Canvas;
+        // The owner calls betweenFrames() in each frame's spare time, after presenting, to take
+        // in the pictures finished in the background; draw() then does so itself only when that
+        // has not happened for kMostFramesWaiting frames. Not on a renderer that presents in
+        // step with the screen: waiting for the screen there already hides them, before
+        // presenting, and after it they would make the next frame late.
+        bool takeInBetweenFrames = false;
     };
+    // About two seconds: longer than a run of busy frames lasts (a logo zooming in).
+    static constexpr int kMostFramesWaiting = 120;
 
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
     // Where the frame picture is missing: the same soft pink it is drawn in.
@@ -60,6 +68,9 @@ class StageRenderer {
                                                  std::string& error);
 
     void draw(const Scene& scene, const Camera& camera);
+    // Takes in what the background has finished, when the stage leaves that to its owner: a
+    // picture becoming a texture can cost as much as a whole frame on the software renderer.
+    void betweenFrames();
 
     // Begins drawing the pictures `scene` shows at once, for a screen of `pixelsPerUnit`, before
     // any renderer exists; give the result to images().adopt() when one does.
@@ -162,6 +173,8 @@ class StageRenderer {
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;
+    bool takeInBetweenFrames_ = false;
+    int framesWaiting_ = 0;  // drawn since the background's pictures were last taken in
 
     Keep keep_;
     TexturePtr canvas_;

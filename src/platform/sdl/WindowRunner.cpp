@@ -18,6 +18,10 @@ namespace cake {
 
 namespace {
 constexpr double kFramePeriod = 1.0 / 60.0;
+// A frame whose own work (all but presenting, where a screen in sync waits) took less than this
+// share of the period has room after it for pictures finished in the background to become
+// textures.
+constexpr double kRoomyShare = 0.5;
 
 double secondsSince(Uint64 then, Uint64 now) {
     return static_cast<double>(now - then) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -61,9 +65,15 @@ int WindowRunner::run(const Options& options) {
     const Clock& clock = engine_.clock();
     Uint64 last = SDL_GetPerformanceCounter();
     bool pausedInBackground = false;
+    const auto period = static_cast<Uint64>(kFramePeriod * SDL_GetPerformanceFrequency());
+    Uint64 lateSince = 0;  // when work between frames ran past the next frame's start
 
     while (true) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
+        // Work between frames that ran past this frame's start: the player waits for it from
+        // the moment it was due.
+        if (lateSince) frameStart = lateSince;
+        lateSince = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) events.handle(e);
         if (events.quitRequested()) break;
@@ -112,6 +122,14 @@ int WindowRunner::run(const Options& options) {
                    static_cast<float>(secondsSince(frameStart, presented) * 1000),
                    static_cast<float>(secondsSince(presentStart, presented) * 1000));
         upcoming_.frame(engine_, stage_);
+        // Pictures finished in the background become textures in the frame's spare time. Not
+        // after a busy frame (a big picture zooming in): that would make the next frame late.
+        // The stage takes them in while drawing if it has waited too long.
+        if (secondsSince(frameStart, presentStart) < kFramePeriod * kRoomyShare) {
+            stage_.betweenFrames();
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now > frameStart + period) lateSince = frameStart + period;
+        }
         if (++stats_.frames == 1)
             stats_.firstFrameEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                            std::chrono::system_clock::now().time_since_epoch())
