@@ -26,9 +26,9 @@ class Log;
 // closed) lets its texture go when the picture cache holds it, and is read back from there if
 // it is shown again: a read of its pixels, not a drawing. One not shown yet stays ready for its
 // first time (a strip's pictures all coming into view at once would cost a frame to read), and
-// so do pictures in use, or on their way. That is
-// not a change of `generation()`: whatever remembers a texture by its address for some frames
-// after it was last drawn has forgotten it long before.
+// so do pictures in use, or on their way. That is not a change of `generation()`: whatever
+// remembers a texture by its address for some frames after it was last drawn has forgotten it
+// long before.
 class ImageLibrary {
   public:
     struct Image {

@@ -69,6 +69,12 @@ size_t MaskLayer::bytes() const {
 }
 
 bool MaskLayer::fit(Layer& layer, SDL_TextureAccess access, int width, int height, bool snug) {
+    // A layer shared by rectangles of every shape grows to the larger of both sides, so that
+    // differently shaped ones do not make it again and again.
+    if (!snug) {
+        width = std::max(width, layer.width);
+        height = std::max(height, layer.height);
+    }
     bool fits = layer.texture && layer.width >= width && layer.height >= height;
     if (fits && snug && (layer.width > width + kSlack || layer.height > height + kSlack))
         fits = false;
@@ -143,8 +149,7 @@ void MaskLayer::composeOnCard(MaskInteraction mode, const SDL_Rect& area, const 
     bool kept = stamp != 0 && cut.texture && cut.stamp == stamp && SDL_RectEquals(&cut.area, &area);
     if (!kept) {
         // The whole of it, whatever part is wanted now: the rest is wanted as it is repainted.
-        if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, std::max(area.w, coverage_.width),
-                 std::max(area.h, coverage_.height), false) ||
+        if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, area.w, area.h, false) ||
             !fit(cut, SDL_TEXTUREACCESS_TARGET, area.w, area.h, true)) {
             if (mode == MaskInteraction::VisibleOutsideMask) paintGroup(shown);
             return;
@@ -170,11 +175,7 @@ void MaskLayer::composeOnCard(MaskInteraction mode, const SDL_Rect& area, const 
 }
 
 bool MaskLayer::save(Layer& into, const SDL_Rect& r) {
-    // A layer shared by rectangles of every shape grows to the larger of both sides, so that
-    // differently shaped ones do not make it again and again.
-    if (!fit(into, SDL_TEXTUREACCESS_STREAMING, std::max(r.w, into.width),
-             std::max(r.h, into.height), false))
-        return false;
+    if (!fit(into, SDL_TEXTUREACCESS_STREAMING, r.w, r.h, false)) return false;
     pixels_.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
     SDL_Rect corner = atCorner(r);
     return SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), r.w * 4) ==
@@ -190,9 +191,7 @@ void MaskLayer::composeByBlits(MaskInteraction mode, const SDL_Rect& r, const SD
     bool outside = mode == MaskInteraction::VisibleOutsideMask;
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     SDL_Rect corner = atCorner(r);
-    if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, std::max(r.w, coverage_.width),
-             std::max(r.h, coverage_.height), false) ||
-        !save(before_, r)) {
+    if (!fit(coverage_, SDL_TEXTUREACCESS_TARGET, r.w, r.h, false) || !save(before_, r)) {
         if (outside) paintGroup(group);
         return;
     }

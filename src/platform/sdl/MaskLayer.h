@@ -65,8 +65,8 @@ class MaskLayer {
         SDL_Rect area{0, 0, 0, 0};
         void clear() { *this = Layer{}; }
     };
-    // Makes `layer` hold at least `width` x `height`: grown when smaller; when `snug`, made
-    // again when much larger, too.
+    // Makes `layer` hold at least `width` x `height`. When `snug` it is made again when much
+    // larger, too; otherwise it only grows, to the larger of what it held and what is asked.
     bool fit(Layer& layer, SDL_TextureAccess access, int width, int height, bool snug);
     void composeOnCard(MaskInteraction mode, const SDL_Rect& area, const SDL_Rect& within,
                        Layer& cut, std::uint64_t stamp, const PaintGroup& paintGroup,

@@ -79,11 +79,11 @@ bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
-// SDL's software renderer never waits for the screen, whatever it says.
+// Whether presenting waits for the screen. SDL's software renderer never does, whatever its
+// flags say: ask only of the others.
 bool presentsInStep(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
-           std::string_view(info.name) != "software";
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
 }
 }  // namespace
 
@@ -96,7 +96,7 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, L
       texts_(std::move(texts)),
       masks_(renderer),
       batch_(renderer, software_),
-      takeInBetweenFrames_(options.takeInBetweenFrames && !presentsInStep(renderer)),
+      takeInBetweenFrames_(options.takeInBetweenFrames && (software_ || !presentsInStep(renderer))),
       keep_(options.keep) {
     batch_.setOneAtATime(options.oneCallAtATime);
 }
