@@ -24,7 +24,7 @@ namespace cake {
 // A texture is known by its address: `clear()` whenever the pictures it was made from change.
 class TurnCache {
   public:
-    static constexpr size_t kMostBytes = 4u << 20;
+    static constexpr size_t kMostBytes = 2u << 20;
     // A turned picture bigger than this is drawn directly; what one frame lays down from copies
     // stays kept even past kMostBytes.
     static constexpr size_t kMostCopyBytes = 4u << 20;
