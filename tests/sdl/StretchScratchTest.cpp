@@ -355,6 +355,12 @@ TEST_P(BandedCopies, GiveTheSamePixelsAsTheRenderersOwnStretch) {
          {71, 43, 397, 301},
          SDL_BLENDMODE_BLEND,
          {200, 255, 255, 255}},
+        {"a low strip, fewer bands than threads",
+         {0, 100, 301, 20},
+         {10, 300, 600, 40},
+         none,
+         SDL_BLENDMODE_BLEND,
+         {255, 255, 255, 255}},
         {"added", all, {60, 40, 377, 299}, none, SDL_BLENDMODE_ADD, {255, 255, 255, 200}},
         {"tinted, not blended",
          all,
@@ -398,6 +404,39 @@ TEST_P(BandedCopies, GiveTheSamePixelsAsTheRenderersOwnStretch) {
             EXPECT_TRUE(expected() == through.pixels());
         }
     }
+}
+
+TEST_P(BandedCopies, OnlyForBigCopiesOfLastingPicturesOntoTheScreen) {
+    Direct screen(GetParam());
+    SDL_Rect all{0, 0, 301, 257}, big{10, 10, 400, 300};
+    SDL_Color white{255, 255, 255, 255};
+    StretchScratch scratch(screen.renderer.get(), screen.surface.get());
+    // A line of text may be remade at the same address: its pixels are never kept.
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, big, SDL_BLENDMODE_BLEND, white, false));
+    // Small: the scratch costs less than waking the helpers.
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, {10, 10, 150, 100}, SDL_BLENDMODE_BLEND,
+                             white, true));
+    // Mostly off the screen: what shows is small.
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, {-380, -280, 400, 300}, SDL_BLENDMODE_BLEND,
+                             white, true));
+    // Into a texture: not the screen's pixels.
+    TexturePtr layer(SDL_CreateTexture(screen.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, Direct::kW, Direct::kH));
+    SDL_SetRenderTarget(screen.renderer.get(), layer.get());
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, big, SDL_BLENDMODE_BLEND, white, true));
+    SDL_SetRenderTarget(screen.renderer.get(), nullptr);
+    EXPECT_EQ(scratch.bandedCopies(), 0);
+
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, big, SDL_BLENDMODE_BLEND, white, true));
+    EXPECT_EQ(scratch.bandedCopies(), 1);
+    EXPECT_GE(scratch.bytes(), 301u * 257u * 4u);
+    // A scene that ends takes the kept pixels with it; so does a while without such copies.
+    scratch.release();
+    EXPECT_EQ(scratch.bytes(), 0u);
+    ASSERT_TRUE(scratch.draw(screen.picture.get(), all, big, SDL_BLENDMODE_BLEND, white, true));
+    EXPECT_GT(scratch.bytes(), 0u);
+    for (int i = 0; i <= StretchScratch::kIdleFrames + 1; ++i) scratch.nextFrame();
+    EXPECT_EQ(scratch.bytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(StageFormats, BandedCopies,

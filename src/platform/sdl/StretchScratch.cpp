@@ -127,7 +127,8 @@ bool StretchScratch::drawInBands(SDL_Texture* texture, const SDL_Rect& src, cons
         workers_ = std::make_unique<BandWorkers>(helpers);
     }
     int bands = (visible.h + kBandRows - 1) / kBandRows;
-    int lanes = std::min(workers_->lanes(), bands);
+    // Any helper may take a band, however few there are.
+    int lanes = workers_->lanes();
     if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(static_cast<size_t>(lanes));
     // Each lane blits through surfaces of its own (a surface's blit state is not to be shared
     // between threads); the one over the rows goes first, as it holds the one over the screen.

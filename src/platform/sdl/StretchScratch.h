@@ -36,13 +36,13 @@ class StretchScratch {
   public:
     static constexpr int kIdleFrames = 30;
     // Smaller copies cost less than waking the helpers: they go through the scratch.
-    static constexpr int kBandedPixels = 1 << 16;
+    static constexpr int kBandedPixels = 1 << 14;
     static constexpr int kBandRows = 16;
     // Pictures' pixels kept for banded copies, at most: a picture bigger than this, or one more
     // while others fill it this very frame, goes through the scratch.
-    static constexpr size_t kMostPictureBytes = 8u << 20;
+    static constexpr size_t kMostPictureBytes = 6u << 20;
     // Helpers besides the drawing thread, at most: the screen's memory is shared by all.
-    static constexpr int kMostHelpers = 3;
+    static constexpr int kMostHelpers = 7;
 
     // `screen`: the surface a software renderer of our own paints into, when it is not a
     // window's (whose surface is found through the renderer). Banded copies go only onto it.
