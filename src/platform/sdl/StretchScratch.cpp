@@ -123,7 +123,12 @@ bool StretchScratch::drawInBands(SDL_Texture* texture, const SDL_Rect& src, cons
     if (!pixels) return false;
 
     if (!workers_) {
-        int helpers = std::clamp(BandWorkers::usableCores() - 1, 0, kMostHelpers);
+        // The background's picture threads want the other cores, and the drawing thread waits
+        // for a helper they push aside halfway through a band: measured on two cores, the
+        // drawing thread alone did better than with one helper, and on four two helpers held
+        // steadier than three.
+        int cores = BandWorkers::usableCores();
+        int helpers = cores <= 2 ? 0 : std::min(cores / 2, kMostHelpers);
         workers_ = std::make_unique<BandWorkers>(helpers);
     }
     int bands = (visible.h + kBandRows - 1) / kBandRows;

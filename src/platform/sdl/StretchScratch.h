@@ -41,7 +41,8 @@ class StretchScratch {
     // Pictures' pixels kept for banded copies, at most: a picture bigger than this, or one more
     // while others fill it this very frame, goes through the scratch.
     static constexpr size_t kMostPictureBytes = 6u << 20;
-    // Helpers besides the drawing thread, at most: the screen's memory is shared by all.
+    // Helpers besides the drawing thread, at most (half the cores the game may use, none on two
+    // or fewer): the screen's memory is shared by all.
     static constexpr int kMostHelpers = 7;
 
     // `screen`: the surface a software renderer of our own paints into, when it is not a
