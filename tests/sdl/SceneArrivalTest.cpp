@@ -65,10 +65,12 @@ TEST(SceneArrival, ACoverHidesTheSceneUntilItGoesAndNothingChangesBeneath) {
                         {stage.x + stage.w / 2, stage.y + stage.h / 2},
                         {stage.x + stage.w - 1, stage.y + stage.h - 1}})
         EXPECT_EQ(rgbAt(s, x, y), 0x00FF00u) << x << "," << y;
+    EXPECT_TRUE(canvas->stage().sceneCovered());
 
     covered.scene().find("Cover")->setActive(false);
     canvas->draw(covered.scene(), camera);
     EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
+    EXPECT_FALSE(canvas->stage().sceneCovered());
     EXPECT_EQ(covered.errors(), "");
 }
 
@@ -223,4 +225,83 @@ TEST(SceneArrival, APictureLongUnaskedForWaitsInTheCache) {
     idle(uncached);
     EXPECT_EQ(uncached.size(), 2u);
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+}
+
+// A big picture (a cover that has lifted) lets its texture go soon after it was last shown, and
+// says so, for it goes sooner than what remembers textures by their address forgets them; small
+// ones stay for longer.
+TEST(SceneArrival, ABigPictureUnaskedForGoesSoonerAndSaysSo) {
+    ArtFolder folder;
+    folder.picture("test/shown", solidSvg(300, 200, "#FF0000"));
+    folder.picture("test/veil", solidSvg(700, 400, "#00FF00"));  // 672x384 of a 640x360 screen
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    CachedImages lib(assets, dir / "pictures");
+    ASSERT_TRUE(lib.renderer);
+    ImageLibrary& images = lib.images;
+    images.enterScene({{"test/shown", {}}, {"test/veil", {}}}, {});
+    images.drawNow({"test/shown", "test/veil"});
+    ASSERT_TRUE(images.get("test/veil"));
+    std::uint64_t generation = images.generation();
+    for (std::uint64_t f = 0; f < ImageLibrary::kIdleFramesLarge * 2; ++f) {
+        ASSERT_TRUE(images.get("test/shown"));
+        images.nextFrame();
+    }
+    EXPECT_EQ(images.size(), 1u);
+    EXPECT_NE(images.generation(), generation);
+    const ImageLibrary::Image* veil = images.get("test/veil");
+    ASSERT_TRUE(veil);
+    EXPECT_EQ(veil->width, 672);
+    EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+}
+
+// A panel waiting shrunk to nothing (a pause card before it pops up) holds no texture, however
+// long it waits; its pictures wait in the cache and, once it grows, it is drawn exactly as one
+// that never waited.
+TEST(SceneArrival, APanelShrunkToNothingWaitsInTheCache) {
+    ArtFolder folder;
+    folder.picture("test/back", solidSvg(4000, 3000, "#FFFFFF"));
+    folder.picture("test/card", halvesSvg(300, 200, "#FF0000", "#0000FF"));
+    folder.picture("test/veil", solidSvg(2000, 1000, "#00FF00"));
+    folder.scene("Empty", {{"objects", nlohmann::json::array()}});
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    auto build = [&](LiveGame& game, float scale) {
+        EXPECT_TRUE(game.engine().begin("Empty"));
+        addSprite(game.scene(), "Back", "test/back", {0, 0, 0});
+        SceneObject& card = addSprite(game.scene(), "Card", "test/card", {0, 0, 0}, 5);
+        card.setLocalScale({scale, scale, 1});
+        auto veil = std::make_unique<SceneObject>("Veil");
+        veil->add<SpriteRenderer>().image = "test/veil";
+        card.addChild(std::move(veil));
+        game.frames(1);
+    };
+
+    LiveGame open = makeGame(assets);
+    build(open, 1);
+    auto reference = canvasFor(open, assets);
+    reference->stage().images().setCache(std::make_shared<PictureCache>(dir / "open"));
+    const Camera& camera = open.engine().camera();
+    reference->draw(open.scene(), camera);
+    reference->stage().images().finishBackground();
+
+    LiveGame waiting = makeGame(assets);
+    build(waiting, 0);
+    auto canvas = canvasFor(waiting, assets);
+    ImageLibrary& images = canvas->stage().images();
+    images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
+    for (std::uint64_t f = 0; f < ImageLibrary::kIdleFrames; ++f) {
+        canvas->draw(waiting.scene(), camera);
+        images.finishBackground();
+    }
+    // The card and its veil are in the cache only; the rest as textures, as in the open scene.
+    size_t held = images.size();
+    EXPECT_EQ(held + 2, reference->stage().images().size());
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), held + 2);
+
+    waiting.scene().find("Card")->setLocalScale({1, 1, 1});
+    canvas->draw(waiting.scene(), camera);
+    EXPECT_EQ(images.size(), held + 2);
+    EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
+    EXPECT_EQ(waiting.errors(), "");
 }

@@ -114,8 +114,18 @@ void ImageLibrary::drawSoon(const std::vector<std::string>& names,
     for (auto& n : names)
         if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
     size_t withPixels = missing.size();
-    for (auto& n : inCacheOnly)
+    bool dropped = false;
+    for (auto& n : inCacheOnly) {
+        // Kept from the scene before, but not wanted before it is shown.
+        if (auto it = images_.find(n); it != images_.end() && cache_ &&
+                                       !it->second.cacheKey.empty() &&
+                                       cache_->has(it->second.cacheKey)) {
+            images_.erase(it);
+            dropped = true;
+        }
         if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
+    }
+    if (dropped) giveBackFreed();
     if (missing.empty()) return;
     auto requests = requestsFor(missing, backgroundNames_);
     // requestsFor skips what has no file, so the two kinds are told apart by name.
@@ -241,7 +251,7 @@ void ImageLibrary::adopt(Prefetch p) {
 void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground();
-    if (frame_ % (kIdleFrames / 4) == 0) releaseIdle();
+    if (frame_ % (kIdleFramesLarge / 2) == 0) releaseIdle();
     if (warming_) {
         // One picture a frame becomes a texture, while there is room: uploading a whole stage's
         // art at once would be the very hitch this avoids. The rest is in the cache by now.
@@ -266,13 +276,19 @@ void ImageLibrary::nextFrame() {
 void ImageLibrary::releaseIdle() {
     if (!cache_) return;
     bool released = false;
+    const size_t large = screenBytes() / 2;
     for (auto it = images_.begin(); it != images_.end();) {
         const Image& img = it->second;
-        if (!img.shown || img.lastUsed + kIdleFrames >= frame_ || img.cacheKey.empty() ||
+        size_t bytes = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
+        std::uint64_t idle = large > 0 && bytes >= large ? kIdleFramesLarge : kIdleFrames;
+        if (!img.shown || img.lastUsed + idle >= frame_ || img.cacheKey.empty() ||
             pending_.count(it->first) || !cache_->has(img.cacheKey)) {
             ++it;
             continue;
         }
+        // Whatever remembers a texture by its address forgets the small ones on its own long
+        // before; a big one went too soon for that, and says so.
+        if (idle == kIdleFramesLarge) ++generation_;
         it = images_.erase(it);
         released = true;
     }

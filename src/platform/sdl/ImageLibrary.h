@@ -22,13 +22,13 @@ class Log;
 // plays; anything else is drawn on first use. A picture that cannot be had is reported once,
 // naming its file, and then simply not drawn.
 //
-// A picture shown and then not asked for in kIdleFrames (a cover that has lifted, a panel
-// closed) lets its texture go when the picture cache holds it, and is read back from there if
-// it is shown again: a read of its pixels, not a drawing. One not shown yet stays ready for its
-// first time (a strip's pictures all coming into view at once would cost a frame to read), and
-// so do pictures in use, or on their way. That is not a change of `generation()`: whatever
-// remembers a texture by its address for some frames after it was last drawn has forgotten it
-// long before.
+// A picture shown and then not asked for in kIdleFrames (a panel closed) lets its texture go when
+// the picture cache holds it, and is read back from there if it is shown again: a read of its
+// pixels, not a drawing. One not shown yet stays ready for its first time (a strip's pictures all
+// coming into view at once would cost a frame to read), and so do pictures in use, or on their
+// way. That is not a change of `generation()`: whatever remembers a texture by its address for
+// some frames after it was last drawn has forgotten it long before. Big pictures go after
+// kIdleFramesLarge, sooner than that, and that is a change of `generation()`.
 class ImageLibrary {
   public:
     struct Image {
@@ -97,6 +97,10 @@ class ImageLibrary {
     // long unasked for go to the cache.
     void nextFrame();
     static constexpr std::uint64_t kIdleFrames = 300;
+    // Pictures of half a screen or more (a cover that has lifted, the veil of a closed panel) go
+    // after this many: each holds as much as a dozen props, and reading one back costs a few
+    // milliseconds.
+    static constexpr std::uint64_t kIdleFramesLarge = 30;
 
     // Pictures are read from and kept in `cache` (none: always drawn).
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }

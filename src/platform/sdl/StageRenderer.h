@@ -101,6 +101,9 @@ class StageRenderer {
     static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
 
     ImageLibrary& images() { return images_; }
+    // Whether the last frame hid part of the scene under a cover of the whole stage (a loading
+    // cover over a scene still arriving).
+    bool sceneCovered() const { return firstShown_ > 0; }
     // Renderer calls made for pictures since the start (a run of one texture counts one).
     long pictureCalls() const { return batch_.calls(); }
     const MaskLayer& masks() const { return masks_; }
@@ -126,6 +129,8 @@ class StageRenderer {
     static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
     static const std::string* pictureOf(const DrawItem& item);
+    // Drawn at no size at all (an object scaled to zero on one axis).
+    static bool shrunkToNothing(const DrawItem& item);
     // True when the item paints every pixel of the stage with an opaque picture: nothing under it
     // shows.
     bool coversStage(const DrawItem& item);

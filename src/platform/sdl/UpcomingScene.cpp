@@ -28,7 +28,9 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
             // A scene that cannot be read is reported when it is loaded, not here.
         }
     }
-    if (asked_ || ++frames_ < kSettleFrames || art_.valid()) return;
+    // While a cover hides the scene, the scene is still arriving: its own pictures come first,
+    // and the cover's are let go before the next scene's are made.
+    if (asked_ || stage.sceneCovered() || ++frames_ < kSettleFrames || art_.valid()) return;
     asked_ = true;
     const SceneCatalogue::Entry* next = engine.catalogue().at(scene.buildIndex() + 1);
     if (!next) return;

@@ -13,8 +13,8 @@ class StageRenderer;
 
 // While a scene plays, the next one in build order is read from its file in the background and
 // its pictures are drawn into the picture cache on one core, so that the change of scene finds
-// them ready. It waits a moment into each scene first: a scene's own start comes before any
-// work for the next.
+// them ready. It waits a moment into each scene first, counted once no cover hides the scene: a
+// scene's own start comes before any work for the next.
 class UpcomingScene {
   public:
     static constexpr int kSettleFrames = 30;
