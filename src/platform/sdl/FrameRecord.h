@@ -24,6 +24,7 @@ struct DrawOp {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     bool flipX = false, flipY = false;
     bool keptTurn = false;      // laid down from a turned copy
+    bool lasting = false;       // a picture's texture, kept until the pictures are made again
     SDL_Rect clip{0, 0, 0, 0};  // the item's own: the stage, or a scroll view within it
 
     // Derived from the above: every pixel it may paint (within `clip`), and whether cutting it

@@ -26,6 +26,7 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height,
     // The surface is ours and keeps its pixels: the stage is repainted in place where it changed.
     StageRenderer::Options own = options;
     if (own.keep == StageRenderer::Keep::Canvas) own.keep = StageRenderer::Keep::Output;
+    own.screen = c->surface_.get();
     c->stage_ = StageRenderer::create(c->renderer_.get(), assets, log, own, error);
     if (!c->stage_) return nullptr;
     return c;

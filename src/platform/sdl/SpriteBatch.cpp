@@ -7,7 +7,7 @@ namespace cake {
 
 void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
                        const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                       bool flipX, bool flipY) {
+                       bool flipX, bool flipY, bool lasting) {
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
     SDL_SetTextureBlendMode(texture, blend);
@@ -18,7 +18,7 @@ void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint
             SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                         static_cast<int>(dst.h)};
             if (StretchScratch::wanted(src, at, blend, tint) &&
-                stretches_.draw(texture, src, at, blend, tint))
+                stretches_.draw(texture, src, at, blend, tint, lasting))
                 return;
         }
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
@@ -31,7 +31,7 @@ void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint
 
 void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
                       const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                      bool flipX, bool flipY, bool keptTurn) {
+                      bool flipX, bool flipY, bool keptTurn, bool lasting) {
     if (!texture || src.w <= 0 || src.h <= 0) return;
     if (software_) {
         // The software renderer draws every call by itself anyway: rows copied are its fastest
@@ -43,7 +43,7 @@ void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
                 return;
             --calls_;
         }
-        copy(texture, blend, tint, src, dst, angle, pivot, flipX, flipY);
+        copy(texture, blend, tint, src, dst, angle, pivot, flipX, flipY, lasting);
         return;
     }
     bool exact = angle == 0 && !flipX && !flipY && dst.w == static_cast<float>(src.w) &&

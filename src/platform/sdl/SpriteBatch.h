@@ -20,8 +20,12 @@ namespace cake {
 // first.
 class SpriteBatch {
   public:
-    SpriteBatch(SDL_Renderer* renderer, bool software)
-        : renderer_(renderer), software_(software), turns_(renderer), stretches_(renderer) {}
+    // `screen`: the surface a software renderer of our own paints into (see StretchScratch).
+    SpriteBatch(SDL_Renderer* renderer, bool software, SDL_Surface* screen = nullptr)
+        : renderer_(renderer),
+          software_(software),
+          turns_(renderer),
+          stretches_(renderer, screen) {}
 
     // Whether a picture turned `angle` degrees is laid down from a turned copy kept for it (only
     // on the software renderer, only for a texture that lives until `forgetTurns()`: a picture,
@@ -31,9 +35,10 @@ class SpriteBatch {
         return software_ && angle != 0 && turns_.plan(texture, src, dst.w, dst.h, angle);
     }
     // `dst` on screen; turned `angle` degrees clockwise about `pivot` (relative to dst's corner).
+    // `lasting`: the texture lives until `forgetTurns()`, as for `planTurn()`.
     void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
              const SDL_FRect& dst, float angle = 0, SDL_FPoint pivot = {0, 0}, bool flipX = false,
-             bool flipY = false, bool keptTurn = false);
+             bool flipY = false, bool keptTurn = false, bool lasting = false);
     void flush();
     void nextFrame() {
         turns_.nextFrame();
@@ -53,7 +58,8 @@ class SpriteBatch {
 
   private:
     void copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
-              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY);
+              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY,
+              bool lasting);
 
     SDL_Renderer* renderer_;
     bool software_;

@@ -21,6 +21,8 @@ namespace cake {
 // A picture the library lets go unannounced has not been drawn for longer than turned copies of
 // it are kept: no copy of a texture that has gone is ever laid down.
 static_assert(ImageLibrary::kIdleFrames > 2 * TurnCache::kIdleFrames);
+// Nor is a picture stretched from pixels kept of a texture that has gone.
+static_assert(ImageLibrary::kIdleFrames > 2 * StretchScratch::kIdleFrames);
 
 namespace {
 Uint8 channel(float v) {
@@ -95,7 +97,7 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, L
       images_(renderer, assets, log),
       texts_(std::move(texts)),
       masks_(renderer),
-      batch_(renderer, software_),
+      batch_(renderer, software_, options.screen),
       takeInBetweenFrames_(options.takeInBetweenFrames && (software_ || !presentsInStep(renderer))),
       keep_(options.keep) {
     batch_.setOneAtATime(options.oneCallAtATime);
@@ -480,7 +482,7 @@ void StageRenderer::paintOps(const FrameRecord::Entry& e, const SDL_Rect& within
             continue;
         clipTo(clip);
         batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
-                   op.flipY, op.keptTurn);
+                   op.flipY, op.keptTurn, op.lasting);
     }
 }
 
@@ -516,7 +518,7 @@ void StageRenderer::paintMasks() {
         for (std::uint32_t k = m.first; k < m.end; ++k) {
             const DrawOp& op = record_.ops()[k];
             batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
-                       op.flipY, op.keptTurn);
+                       op.flipY, op.keptTurn, op.lasting);
         }
     batch_.flush();
 }
@@ -624,6 +626,7 @@ void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, co
     op.tint = tint;
     op.blend = blend;
     op.clip = clip_;
+    op.lasting = lasting;
     SDL_Rect painted;
     if (angle == 0 && !flipX && !flipY) {
         op.dst = onWholePixels(src, dst);

@@ -53,6 +53,9 @@ class StageRenderer {
         // step with the screen: waiting for the screen there already hides them, before
         // presenting, and after it they would make the next frame late.
         bool takeInBetweenFrames = false;
+        // The surface a software renderer of our own paints into (a window's is found by
+        // itself): big stretched pictures are laid there directly, in bands.
+        SDL_Surface* screen = nullptr;
     };
     // About two seconds: longer than a run of busy frames lasts (a logo zooming in).
     static constexpr int kMostFramesWaiting = 120;
