@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -274,6 +277,24 @@ TEST(BandWorkersTest, EveryBandOnceAndNoLaneTwiceAtOnce) {
         }
     }
 }
+
+#if defined(__linux__)
+// A game pinned to a few cores (taskset, a container) counts those, not all the machine has: the
+// picture threads and the band helpers are sized from it.
+TEST(BandWorkersTest, CountTheCoresTheGameMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(BandWorkers::usableCores(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+    EXPECT_EQ(BandWorkers::usableCores(), CPU_COUNT(&before));
+}
+#endif
 
 // A screen the renderer paints straight into, as the software window's: big copies onto it are
 // made in bands.

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/sdl/BandWorkers.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/services/Log.h"
 
@@ -23,7 +24,7 @@ void giveBackFreed() {
 #endif
 }
 int backgroundThreads() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+    return std::max(1, BandWorkers::usableCores() - 1);
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/sdl/BandWorkers.h"
 #include "platform/sdl/PictureCache.h"
 
 namespace cake {
@@ -488,7 +489,7 @@ PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
         state_->planned = true;
         return;
     }
-    int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    int cores = BandWorkers::usableCores();
     int most = static_cast<int>(std::min<size_t>(state_->requests.size() * kMaxStrips, 1024));
     int n = std::clamp(threads > 0 ? threads : cores, 1, most);
     for (int t = 0; t < n; ++t)
