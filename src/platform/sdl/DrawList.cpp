@@ -32,6 +32,7 @@ void DrawList::gather(
     const std::function<void(const std::function<void(SceneObject&)>&)>& forEach) {
     items_.clear();
     masks_.clear();
+    shrunk_.clear();
     views_.clear();
     std::uint32_t order = 0;
     forEach([&](SceneObject& o) {
@@ -105,7 +106,10 @@ void DrawList::add(const Component& c, const SceneObject& o, std::uint32_t order
         return;
     }
     item.depth = o.position().z;
-    items_.push_back(item);
+    Vec3 s = o.lossyScale();
+    bool noSize =
+        (item.kind == DrawKind::Sprite || item.kind == DrawKind::Image) && (s.x == 0 || s.y == 0);
+    (noSize ? shrunk_ : items_).push_back(item);
 }
 
 }  // namespace cake

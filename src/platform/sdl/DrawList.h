@@ -31,8 +31,10 @@ struct DrawItem {
 };
 
 // Everything visible in the scene this frame, in the order it is painted: by sorting order, then
-// farther before nearer, then in scene order. Sprite masks are gathered beside it, and whatever
-// lies inside a scroll view's content learns the view it must be clipped to.
+// farther before nearer, then in scene order. Sprite masks are gathered beside it, and so are the
+// pictures of objects scaled to nothing on one axis (a panel waiting to pop up): they draw
+// nothing, but are about to. Whatever lies inside a scroll view's content learns the view it
+// must be clipped to.
 class DrawList {
   public:
     void collect(const Scene& scene);
@@ -41,6 +43,7 @@ class DrawList {
 
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<const SpriteMask*>& masks() const { return masks_; }
+    const std::vector<DrawItem>& shrunk() const { return shrunk_; }
 
     static void sort(std::vector<DrawItem>& items);
 
@@ -57,6 +60,7 @@ class DrawList {
 
     std::vector<DrawItem> items_;
     std::vector<const SpriteMask*> masks_;
+    std::vector<DrawItem> shrunk_;
 };
 
 }  // namespace cake

@@ -281,7 +281,8 @@ void ImageLibrary::releaseIdle() {
     for (auto it = images_.begin(); it != images_.end();) {
         const Image& img = it->second;
         size_t bytes = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
-        std::uint64_t idle = large > 0 && bytes >= large ? kIdleFramesLarge : kIdleFrames;
+        bool big = large > 0 && bytes >= large;
+        std::uint64_t idle = big ? kIdleFramesLarge : kIdleFrames;
         if (!img.shown || img.lastUsed + idle >= frame_ || img.cacheKey.empty() ||
             pending_.count(it->first) || !cache_->has(img.cacheKey)) {
             ++it;
@@ -289,7 +290,7 @@ void ImageLibrary::releaseIdle() {
         }
         // Whatever remembers a texture by its address forgets the small ones on its own long
         // before; a big one went too soon for that, and says so.
-        if (idle == kIdleFramesLarge) ++generation_;
+        if (big) ++generation_;
         it = images_.erase(it);
         released = true;
     }

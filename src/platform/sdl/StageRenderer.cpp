@@ -225,8 +225,7 @@ std::vector<std::string> StageRenderer::shownFirst(
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (auto it = list.items().rbegin(); it != list.items().rend(); ++it)
-        if (const std::string* name = pictureOf(*it);
-            name && !shrunkToNothing(*it) && seen.insert(*name).second)
+        if (const std::string* name = pictureOf(*it); name && seen.insert(*name).second)
             names.push_back(*name);
     return names;
 }
@@ -266,7 +265,9 @@ void StageRenderer::noteScene(const Scene& scene) {
     std::set<std::string> hidden, shown, shrunk;
     for (size_t i = 0; i < items.size(); ++i)
         if (const std::string* name = pictureOf(items[i]))
-            (shrunkToNothing(items[i]) ? shrunk : i < cover ? hidden : shown).insert(*name);
+            (i < cover ? hidden : shown).insert(*name);
+    for (const DrawItem& item : list_.shrunk())
+        if (const std::string* name = pictureOf(item)) shrunk.insert(*name);
     std::vector<std::string> first, soon, cached;
     for (auto& [name, _] : now) {
         if (shrunk.count(name) && !hidden.count(name) && !shown.count(name))
@@ -280,12 +281,6 @@ void StageRenderer::noteScene(const Scene& scene) {
         if (!now.count(name)) soon.push_back(name);
     images_.drawNow(first);
     images_.drawSoon(soon, cached);
-}
-
-bool StageRenderer::shrunkToNothing(const DrawItem& item) {
-    if (item.kind != DrawKind::Sprite && item.kind != DrawKind::Image) return false;
-    Vec3 s = item.object->lossyScale();
-    return s.x == 0 || s.y == 0;
 }
 
 bool StageRenderer::readyCanvas(int width, int height) {
@@ -533,7 +528,7 @@ size_t StageRenderer::topCover() {
 bool StageRenderer::coversStage(const DrawItem& item) {
     // The scenes open with a full-stage background, and a loading cover goes over a whole scene
     // as it arrives: opaque and square on, either hides all below it.
-    if (item.clipped || item.mask != MaskInteraction::None || shrunkToNothing(item)) return false;
+    if (item.clipped || item.mask != MaskInteraction::None) return false;
     const std::string* image = nullptr;
     Color tint;
     bool flipX = false, flipY = false;
@@ -670,8 +665,6 @@ SDL_Rect StageRenderer::clipFor(const DrawItem& item) const {
 void StageRenderer::recordItem(const DrawItem& item) {
     clip_ = clipFor(item);
     if (clip_.w <= 0 || clip_.h <= 0) return;
-    // Nothing of it would be drawn, and asking for its picture would keep it as if shown.
-    if (shrunkToNothing(item)) return;
     const SceneObject& o = *item.object;
     switch (item.kind) {
         case DrawKind::Sprite: {

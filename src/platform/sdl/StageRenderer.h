@@ -129,8 +129,6 @@ class StageRenderer {
     static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
     static const std::string* pictureOf(const DrawItem& item);
-    // Drawn at no size at all (an object scaled to zero on one axis).
-    static bool shrunkToNothing(const DrawItem& item);
     // True when the item paints every pixel of the stage with an opaque picture: nothing under it
     // shows.
     bool coversStage(const DrawItem& item);

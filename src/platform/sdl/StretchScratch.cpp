@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/sdl/LinearStretch.h"
+#include "platform/sdl/RenderTargetScope.h"
 
 namespace cake {
 
@@ -58,25 +59,17 @@ bool StretchScratch::draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_R
     if (!ready(dst.w, dst.h)) return false;
     lastUsed_ = frame_;
 
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    bool clipped = SDL_RenderIsClipEnabled(renderer_);
-
     // Stretched as it is, its own alpha and all, over whatever the scratch held: every pixel of
     // `dst`'s size is written.
-    SDL_SetRenderTarget(renderer_, scratch_.get());
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_Rect stretched{0, 0, dst.w, dst.h};
-    SDL_RenderCopy(renderer_, texture, &src, &stretched);
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
-    SDL_SetTextureBlendMode(texture, blend);
-
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    {
+        RenderTargetScope onScratch(renderer_, scratch_.get());
+        copyAsItIs(texture);
+        SDL_RenderCopy(renderer_, texture, &src, &stretched);
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        SDL_SetTextureBlendMode(texture, blend);
+    }
     SDL_SetTextureColorMod(scratch_.get(), tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(scratch_.get(), tint.a);
     SDL_SetTextureBlendMode(scratch_.get(), blend);
@@ -214,14 +207,8 @@ bool StretchScratch::readBack(SDL_Texture* texture, const SDL_Rect& src, Uint32*
     TexturePtr strip(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, src.w, rows));
     if (!strip) return false;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    SDL_SetRenderTarget(renderer_, strip.get());
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    RenderTargetScope onStrip(renderer_, strip.get());
+    copyAsItIs(texture);
     bool read = true;
     for (int y = 0; read && y < src.h; y += rows) {
         int h = std::min(rows, src.h - y);
@@ -231,8 +218,6 @@ bool StretchScratch::readBack(SDL_Texture* texture, const SDL_Rect& src, Uint32*
                                     into + static_cast<size_t>(y) * static_cast<size_t>(src.w),
                                     src.w * 4) == 0;
     }
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     return read;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/RenderTargetScope.h"
+
 namespace cake {
 
 namespace {
@@ -93,31 +95,25 @@ TurnCache::Turned* TurnCache::make(const Key& key, SDL_Texture* texture, const S
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch));
     if (!copy) return nullptr;
 
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    bool clipped = SDL_RenderIsClipEnabled(renderer_);
     Uint8 r = 255, g = 255, b = 255, alpha = 255;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &alpha);
     SDL_GetTextureBlendMode(texture, &mode);
 
-    SDL_SetRenderTarget(renderer_, copy.get());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    // Copied as it is, its own alpha and all: the copy is laid down with blending later.
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_FRect dst{-left - px, -top - py, static_cast<float>(w), static_cast<float>(h)};
-    SDL_FPoint pivot{px, py};
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    {
+        RenderTargetScope onCopy(renderer_, copy.get());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // The copy is laid down with blending later.
+        copyAsItIs(texture);
+        SDL_FRect dst{-left - px, -top - py, static_cast<float>(w), static_cast<float>(h)};
+        SDL_FPoint pivot{px, py};
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, &pivot,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, alpha);
     SDL_SetTextureBlendMode(texture, mode);
