@@ -263,6 +263,7 @@ TEST(SceneArrival, APanelShrunkToNothingWaitsInTheCache) {
     folder.picture("test/back", solidSvg(4000, 3000, "#FFFFFF"));
     folder.picture("test/card", halvesSvg(300, 200, "#FF0000", "#0000FF"));
     folder.picture("test/veil", solidSvg(2000, 1000, "#00FF00"));
+    folder.picture("test/note", halvesSvg(200, 100, "#FFFF00", "#00FFFF"));
     folder.scene("Empty", {{"objects", nlohmann::json::array()}});
     AssetPaths assets = folder.assets();
     TempDir dir;
@@ -274,11 +275,17 @@ TEST(SceneArrival, APanelShrunkToNothingWaitsInTheCache) {
         auto veil = std::make_unique<SceneObject>("Veil");
         veil->add<SpriteRenderer>().image = "test/veil";
         card.addChild(std::move(veil));
+        // Kept for later inside the card, as the pause card's inner panel is.
+        auto note = std::make_unique<SceneObject>("Note");
+        note->add<SpriteRenderer>().image = "test/note";
+        note->setActive(false);
+        card.addChild(std::move(note));
         game.frames(1);
     };
 
     LiveGame open = makeGame(assets);
     build(open, 1);
+    open.scene().findAny("Note")->setActive(true);
     auto reference = canvasFor(open, assets);
     reference->stage().images().setCache(std::make_shared<PictureCache>(dir / "open"));
     const Camera& camera = open.engine().camera();
@@ -294,14 +301,16 @@ TEST(SceneArrival, APanelShrunkToNothingWaitsInTheCache) {
         canvas->draw(waiting.scene(), camera);
         images.finishBackground();
     }
-    // The card and its veil are in the cache only; the rest as textures, as in the open scene.
+    // The card, its veil and what it keeps for later are in the cache only; the rest as
+    // textures, as in the open scene.
     size_t held = images.size();
-    EXPECT_EQ(held + 2, reference->stage().images().size());
-    EXPECT_EQ(cacheEntries(dir / "pictures").size(), held + 2);
+    EXPECT_EQ(held + 3, reference->stage().images().size());
+    EXPECT_EQ(cacheEntries(dir / "pictures").size(), held + 3);
 
     waiting.scene().find("Card")->setLocalScale({1, 1, 1});
+    waiting.scene().findAny("Note")->setActive(true);
     canvas->draw(waiting.scene(), camera);
-    EXPECT_EQ(images.size(), held + 2);
+    EXPECT_EQ(images.size(), held + 3);
     EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
     EXPECT_EQ(waiting.errors(), "");
 }

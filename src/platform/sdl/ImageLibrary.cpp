@@ -65,10 +65,13 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
     return &it->second;
 }
 
+float ImageLibrary::Want::boost() const {
+    return std::clamp(scale, 1.0f, kMostBoost);
+}
+
 PictureRasteriser::Request ImageLibrary::request(const std::filesystem::path& file, float ppu,
                                                  int maxSide, const Want& want) {
-    // Four times is as far as it goes: past that a prop is being zoomed, not shown.
-    return {file, ppu * std::clamp(want.scale, 1.0f, kMostBoost), maxSide, want.across};
+    return {file, ppu * want.boost(), maxSide, want.across};
 }
 
 void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
@@ -90,7 +93,7 @@ void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
         auto want = wants_.find(name);
         auto warmed = warmingWants_.find(name);
         if (want == wants_.end() || warmed == warmingWants_.end() || images_.count(name) ||
-            want->second.scale != warmed->second.scale ||
+            want->second.boost() != warmed->second.boost() ||
             want->second.across != warmed->second.across)
             continue;
         img.lastUsed = frame_;

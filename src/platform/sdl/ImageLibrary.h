@@ -44,7 +44,10 @@ class ImageLibrary {
     // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their
     // picture, are drawn with that many more pixels so they stay crisp.
     struct Want {
-        float scale = 1;   // the largest scale it is shown at
+        float scale = 0;   // the largest scale it is shown at; 0 while only at no size
+        // How much larger than its own size the picture is drawn: four times is as far as it
+        // goes, past that a prop is being zoomed, not shown.
+        float boost() const;
         float across = 0;  // world units its longer side is drawn across, if set by size
     };
     using Wants = std::map<std::string, Want, std::less<>>;

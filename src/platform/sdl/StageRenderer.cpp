@@ -276,9 +276,11 @@ void StageRenderer::noteScene(const Scene& scene) {
             (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
     }
     // A strip of pictures shown at once, or an animation, would cost a frame if each were read
-    // from the cache only when first shown: what the scene keeps for later becomes textures too.
-    for (auto& [name, _] : later)
-        if (!now.count(name)) soon.push_back(name);
+    // from the cache only when first shown: what the scene keeps for later becomes textures too,
+    // unless it only ever sits in a panel waiting shrunk to nothing (the pause card's inner
+    // panel): that is read when the panel grows, with the rest of it.
+    for (auto& [name, want] : later)
+        if (!now.count(name)) (want.scale == 0 ? cached : soon).push_back(name);
     images_.drawNow(first);
     images_.drawSoon(soon, cached);
 }
