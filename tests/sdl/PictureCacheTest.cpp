@@ -63,6 +63,22 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
     std::string key = cacheEntries(dir / "pictures")[0].stem().string();
     auto entry = cache->load(key);
     ASSERT_TRUE(entry);
+    {
+        // Read straight into a texture, a band of rows at a time, it is the same picture.
+        SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, entry->surface->w, entry->surface->h,
+                                                         32, SDL_PIXELFORMAT_ARGB8888));
+        RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+        auto uploaded = cache->upload(key, renderer.get());
+        ASSERT_TRUE(uploaded);
+        EXPECT_EQ(uploaded->width, entry->width);
+        EXPECT_EQ(uploaded->height, entry->height);
+        EXPECT_EQ(uploaded->opaque, entry->opaque);
+        SDL_SetTextureBlendMode(uploaded->texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.get(), uploaded->texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer.get());
+        EXPECT_TRUE(
+            samePixels(screen.get(), entry->surface.get(), entry->surface->w, entry->surface->h));
+    }
     SDL_FillRect(entry->surface.get(), nullptr, 0xff00ff00);
     cache->store(key, entry->surface.get(), entry->width, entry->height, true);
     auto planted = drawThrough(file, 96, cache);
@@ -107,7 +123,14 @@ TEST(PictureCache, ADamagedEntryIsRemadeNeverShown) {
         drawThrough(file, 96, cache);
         auto entries = cacheEntries(dir / "pictures");
         ASSERT_EQ(entries.size(), 1u);
-        writeAll(entries[0], d.apply(readFile(entries[0])));
+        const std::string damaged = d.apply(readFile(entries[0]));
+        // Read straight into a texture, it is dropped the same way.
+        SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+        RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+        writeAll(entries[0], damaged);
+        EXPECT_FALSE(cache->upload(entries[0].stem().string(), renderer.get()));
+        EXPECT_FALSE(fs::exists(entries[0]));
+        writeAll(entries[0], damaged);
         auto pic = drawThrough(file, 96, cache);
         ASSERT_TRUE(pic.surface) << pic.error;
         ASSERT_EQ(pic.width, fresh.width);

@@ -158,6 +158,21 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_TRUE(panel->opaque);
     EXPECT_EQ(images.size(), 2u);
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+
+    // A second start finds it in the cache and reads it straight into its texture.
+    CachedImages again(assets, dir / "pictures");
+    again.images.warm(next, std::vector<std::string>{"test/shown"});
+    again.finishWarming();
+    EXPECT_EQ(again.images.aheadBytes(), 288u * 192u * 4u);
+    again.images.enterScene({{"test/shown", {}}}, {});
+    EXPECT_EQ(again.images.size(), 1u);
+    const ImageLibrary::Image* shown = again.images.get("test/shown");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 288);
+    EXPECT_TRUE(shown->opaque);
+    SDL_RenderCopy(again.renderer.get(), shown->texture.get(), nullptr, nullptr);
+    EXPECT_EQ(rgbAt(again.screen.get(), 320, 180), 0xFF0000u);
+    EXPECT_TRUE(again.log.texts(Log::Level::Error).empty());
 }
 
 // A picture shown and then not asked for a while (a cover that has lifted, a panel closed) lets

@@ -34,6 +34,14 @@ ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
         maxSide_ = std::min(info.max_texture_width, info.max_texture_height);
+    // A texture made from a picture's pixels takes the renderer's first format with alpha; read
+    // from the cache it is ARGB8888, so it is that only where the two are the same.
+    for (Uint32 f = 0; f < info.num_texture_formats; ++f) {
+        Uint32 format = info.texture_formats[f];
+        if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_ISPIXELFORMAT_ALPHA(format)) continue;
+        uploadsFromCache_ = format == SDL_PIXELFORMAT_ARGB8888;
+        break;
+    }
 }
 
 ImageLibrary::~ImageLibrary() {
@@ -170,6 +178,7 @@ void ImageLibrary::warm(const Wants& wants,
         if (auto file = assets_.image(name); file && file->extension() == ".svg") {
             requests.push_back(request(*file, ppu_, maxSide_, want->second));
             requests.back().pixels = pixels;
+            requests.back().intoTexture = pixels && uploadsFromCache_;
             warmingNames_.push_back(name);
         }
     };
@@ -262,8 +271,17 @@ void ImageLibrary::nextFrame() {
         warming_->collect(
             [this](size_t i, PictureRasteriser::Picture& pic) {
                 size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
-                if (!pic.surface || aheadBytes_ + bytes > aheadRoom_) return;
-                TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+                if ((!pic.surface && !pic.inCache) || aheadBytes_ + bytes > aheadRoom_) return;
+                TexturePtr texture;
+                if (pic.inCache) {
+                    // Read straight into its texture: a background is never held twice.
+                    auto read = cache_->upload(pic.cacheKey, renderer_);
+                    if (!read || read->width != pic.width || read->height != pic.height) return;
+                    texture = std::move(read->texture);
+                    pic.opaque = read->opaque;
+                } else {
+                    texture.reset(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+                }
                 if (!texture) return;
                 install(ahead_[warmingNames_[i]], std::move(texture), pic);
                 aheadBytes_ += bytes;

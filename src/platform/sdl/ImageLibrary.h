@@ -44,7 +44,7 @@ class ImageLibrary {
     // How big a scene shows a picture: a prop scaled up, or particles drawn larger than their
     // picture, are drawn with that many more pixels so they stay crisp.
     struct Want {
-        float scale = 0;   // the largest scale it is shown at; 0 while only at no size
+        float scale = 0;  // the largest scale it is shown at; 0 while only at no size
         // How much larger than its own size the picture is drawn: four times is as far as it
         // goes, past that a prop is being zoomed, not shown.
         float boost() const;
@@ -162,6 +162,7 @@ class ImageLibrary {
     // Textures made ahead for the scene to come, and the pixels they hold.
     std::map<std::string, Image, std::less<>> ahead_;
     size_t aheadBytes_ = 0, aheadRoom_ = 0;
+    bool uploadsFromCache_ = false;  // pictures made ahead are read into their textures
 };
 
 }  // namespace cake

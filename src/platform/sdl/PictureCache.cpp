@@ -27,6 +27,8 @@ struct Header {
     std::uint64_t checksum;
 };
 
+constexpr std::uint64_t kFirstSum = 0x9E3779B97F4A7C15ull;  // of the rows' checksums
+
 // A fast 64-bit mix of 8 bytes at a time: it is here to catch a damaged file, not an attacker
 // (the folder is the user's own).
 std::uint64_t checksum(const void* data, size_t bytes) {
@@ -84,47 +86,113 @@ bool PictureCache::has(const std::string& key) const {
     return fs::is_regular_file(fileFor(key), ec);
 }
 
-std::optional<PictureCache::Entry> PictureCache::load(const std::string& key) {
-    fs::path file = fileFor(key);
-    auto reject = [&]() -> std::optional<Entry> {
-        std::error_code ec;
-        fs::remove(file, ec);
-        return std::nullopt;
-    };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return reject();
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width == 0 || h.height == 0 ||
+struct PictureCache::Opened {
+    fs::path file;
+    std::ifstream in;
+    Header header{};
+};
+
+std::optional<PictureCache::Opened> PictureCache::open(const std::string& key) {
+    Opened e;
+    e.file = fileFor(key);
+    e.in.open(e.file, std::ios::binary);
+    if (!e.in) return std::nullopt;
+    const Header& h = e.header;
+    if (!e.in.read(reinterpret_cast<char*>(&e.header), sizeof e.header) ||
+        std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width == 0 || h.height == 0 ||
         h.width > 16384 || h.height > 16384 || h.pitch != h.width * 4 || h.shownWidth > h.width ||
-        h.shownHeight > h.height || h.opaque > 1)
-        return reject();
+        h.shownHeight > h.height || h.opaque > 1) {
+        std::error_code ec;
+        fs::remove(e.file, ec);
+        return std::nullopt;
+    }
+    return e;
+}
+
+void PictureCache::reject(Opened& e) {
+    e.in.close();
+    std::error_code ec;
+    fs::remove(e.file, ec);
+}
+
+bool PictureCache::confirm(Opened& e, std::uint64_t sum) {
+    // Nothing may follow: a longer file is not one this game wrote.
+    if (e.in.peek() != std::ifstream::traits_type::eof() || sum != e.header.checksum) {
+        reject(e);
+        return false;
+    }
+    // Recently used: the trimming keeps it.
+    std::error_code ec;
+    fs::last_write_time(e.file, fs::file_time_type::clock::now(), ec);
+    return true;
+}
+
+std::optional<PictureCache::Entry> PictureCache::load(const std::string& key) {
+    auto opened = open(key);
+    if (!opened) return std::nullopt;
+    const Header& h = opened->header;
     Entry e;
     e.surface.reset(SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(h.width), static_cast<int>(h.height), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!e.surface) return std::nullopt;
     size_t rowBytes = h.pitch;
     auto* pixels = static_cast<char*>(e.surface->pixels);
+    std::ifstream& in = opened->in;
+    bool whole = true;
     if (static_cast<size_t>(e.surface->pitch) == rowBytes) {
-        if (!in.read(pixels, static_cast<std::streamsize>(rowBytes * h.height))) return reject();
+        whole =
+            static_cast<bool>(in.read(pixels, static_cast<std::streamsize>(rowBytes * h.height)));
     } else {
-        for (std::uint32_t y = 0; y < h.height; ++y)
-            if (!in.read(pixels + y * e.surface->pitch, static_cast<std::streamsize>(rowBytes)))
-                return reject();
+        for (std::uint32_t y = 0; whole && y < h.height; ++y)
+            whole = static_cast<bool>(
+                in.read(pixels + y * e.surface->pitch, static_cast<std::streamsize>(rowBytes)));
     }
-    // Nothing may follow: a longer file is not one this game wrote.
-    if (in.peek() != std::ifstream::traits_type::eof()) return reject();
-    std::uint64_t sum = 0x9E3779B97F4A7C15ull;
+    if (!whole) {
+        reject(*opened);
+        return std::nullopt;
+    }
+    std::uint64_t sum = kFirstSum;
     for (std::uint32_t y = 0; y < h.height; ++y)
         sum = sum * 31 + checksum(pixels + y * e.surface->pitch, rowBytes);
-    if (sum != h.checksum) return reject();
+    if (!confirm(*opened, sum)) return std::nullopt;
     e.width = static_cast<int>(h.shownWidth);
     e.height = static_cast<int>(h.shownHeight);
     e.opaque = h.opaque == 1;
-    // Recently used: the trimming keeps it.
-    std::error_code ec;
-    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
     return e;
+}
+
+std::optional<PictureCache::Uploaded> PictureCache::upload(const std::string& key,
+                                                           SDL_Renderer* renderer) {
+    auto opened = open(key);
+    if (!opened) return std::nullopt;
+    const Header& h = opened->header;
+    Uploaded u;
+    u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      static_cast<int>(h.width), static_cast<int>(h.height)));
+    if (!u.texture) return std::nullopt;
+    // A quarter of a megabyte at a time: enough rows that each upload is worth its call.
+    const size_t rowBytes = h.pitch;
+    const auto bandRows =
+        static_cast<std::uint32_t>(std::clamp<size_t>((256u << 10) / rowBytes, 1, h.height));
+    std::vector<char> band(rowBytes * bandRows);
+    std::uint64_t sum = kFirstSum;
+    for (std::uint32_t y = 0; y < h.height; y += bandRows) {
+        std::uint32_t rows = std::min(bandRows, h.height - y);
+        if (!opened->in.read(band.data(), static_cast<std::streamsize>(rowBytes * rows))) {
+            reject(*opened);
+            return std::nullopt;
+        }
+        for (std::uint32_t r = 0; r < rows; ++r)
+            sum = sum * 31 + checksum(band.data() + r * rowBytes, rowBytes);
+        SDL_Rect at{0, static_cast<int>(y), static_cast<int>(h.width), static_cast<int>(rows)};
+        if (SDL_UpdateTexture(u.texture.get(), &at, band.data(), static_cast<int>(rowBytes)) != 0)
+            return std::nullopt;
+    }
+    if (!confirm(*opened, sum)) return std::nullopt;
+    u.width = static_cast<int>(h.shownWidth);
+    u.height = static_cast<int>(h.shownHeight);
+    u.opaque = h.opaque == 1;
+    return u;
 }
 
 void PictureCache::store(const std::string& key, SDL_Surface* surface, int width, int height,
@@ -143,7 +211,7 @@ void PictureCache::store(const std::string& key, SDL_Surface* surface, int width
     h.opaque = opaque ? 1 : 0;
     h.pitch = h.width * 4;
     const auto* pixels = static_cast<const char*>(surface->pixels);
-    std::uint64_t sum = 0x9E3779B97F4A7C15ull;
+    std::uint64_t sum = kFirstSum;
     for (int y = 0; y < surface->h; ++y)
         sum = sum * 31 + checksum(pixels + y * surface->pitch, h.pitch);
     h.checksum = sum;

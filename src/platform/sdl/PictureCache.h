@@ -40,6 +40,16 @@ class PictureCache {
     bool has(const std::string& key) const;
     // The entry, or nothing when there is none or it is damaged (it is then removed).
     std::optional<Entry> load(const std::string& key);
+    // The entry read straight into a new texture of `renderer` (ARGB8888, static, the entry's
+    // size), a band of rows at a time, so that a big picture is never pixels in memory and a
+    // texture at once. Nothing when there is none, it is damaged (it is then removed) or the
+    // renderer makes no such texture.
+    struct Uploaded {
+        TexturePtr texture;
+        int width = 0, height = 0;
+        bool opaque = false;
+    };
+    std::optional<Uploaded> upload(const std::string& key, SDL_Renderer* renderer);
     // Written whole or not at all (a temporary file renamed into place). Safe from any thread.
     void store(const std::string& key, SDL_Surface* surface, int width, int height, bool opaque);
 
@@ -47,6 +57,14 @@ class PictureCache {
 
   private:
     std::filesystem::path fileFor(const std::string& key) const;
+    struct Opened;
+    // The entry's file with its header read and checked; nothing when there is none, or it is
+    // not one this game wrote (it is then removed).
+    std::optional<Opened> open(const std::string& key);
+    // Checks what was read of an entry against its header: nothing may follow the pixels, and
+    // they must add up to its checksum. A mismatch removes the file.
+    bool confirm(Opened& entry, std::uint64_t sum);
+    void reject(Opened& entry);  // removes its file
     void trim();
 
     std::filesystem::path folder_;

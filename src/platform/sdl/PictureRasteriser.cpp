@@ -395,8 +395,14 @@ void PictureRasteriser::Batch::State::plan() {
                 p.cacheKey = PictureCache::key(p.text, p.width, p.height);
                 pic.cacheKey = p.cacheKey;
                 if (cache->has(p.cacheKey)) {
-                    if (!p.pixels) {
-                        // There already, and nobody wants its pixels now: nothing to read.
+                    if (!p.pixels || r.intoTexture) {
+                        // There already, and nobody wants its pixels now, or the taker reads
+                        // them itself: nothing to read.
+                        if (p.pixels) {
+                            pic.width = p.width;
+                            pic.height = p.height;
+                            pic.inCache = true;
+                        }
                         finished.push_back(i);
                         ++waiting;
                         continue;
@@ -533,7 +539,7 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
         if (s.mostHeld != SIZE_MAX) s.ready.notify_all();
         --s.waiting;
         ++handed;
-        if (s.pictures[i].surface) ++withPixels;
+        if (s.pictures[i].surface || s.pictures[i].inCache) ++withPixels;
         deliver(i, s.pictures[i]);
         s.pictures[i].surface.reset();
     }

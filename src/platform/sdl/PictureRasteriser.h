@@ -36,6 +36,9 @@ class PictureRasteriser {
         // it is not in it yet) and handed over without pixels, so a batch warming the cache holds
         // no more than a picture or so at a time.
         bool pixels = true;
+        // Found in the cache, the picture is handed over without its pixels but with its size
+        // and `inCache`, for the taker to read straight into a texture (PictureCache::upload).
+        bool intoTexture = false;
     };
     struct Picture {
         SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
@@ -44,6 +47,7 @@ class PictureRasteriser {
         bool opaque = false;   // every pixel fully covered (drawn without blending)
         std::string error;     // names the file
         std::string cacheKey;  // its entry in the picture cache, when drawn with one
+        bool inCache = false;  // asked `intoTexture` and found there: to be read by the taker
     };
     struct Box {
         float x = 0, y = 0, width = 0, height = 0;
