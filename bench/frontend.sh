@@ -125,6 +125,12 @@ echo "   then the robot's play again with sound, on SDL's dummy device (mixed an
 for mode in gl software; do
   # shellcheck disable=SC2046
   floor_kb=$(build-bench/frontend_floor $(mode_flag $mode) --size 1280x720 --frames 60 | cut -d' ' -f2)
+  # What the renderer itself charges a program that draws any picture (beside, not instead of,
+  # the bare window).
+  # shellcheck disable=SC2046
+  picture_kb=$(build-bench/frontend_floor $(mode_flag $mode) --picture --size 1280x720 --frames 60 | cut -d' ' -f2)
+  awk -v m="$mode" -v p="$picture_kb" -v f="$floor_kb" \
+    'BEGIN { printf "  %-8s the bare window drawing one small picture: %6.1f MiB (+%.1f MiB over the bare window)\n", m, p / 1024, (p - f) / 1024 }'
   for run in "8 --nosound" "$play --autoplay --nosound" "$play --autoplay"; do
     # shellcheck disable=SC2046,SC2086
     SDL_AUDIODRIVER=dummy "${game[@]}" $(mode_flag $mode) --size 1280x720 --seconds $run --stats "$tmp/mem.json" >/dev/null 2>&1
@@ -133,7 +139,8 @@ for mode in gl software; do
     [ "$run" = "8 --nosound" ] || what="robot's play"
     [ "$run" = "$play --autoplay" ] && what="robot, sound"
     awk -v m="$mode" -v w="$what" -v g="$game_kb" -v f="$floor_kb" \
-      'BEGIN { printf "  %-8s %-13s game %6.1f MiB   floor %6.1f MiB   (+%.1f MiB)\n", m, w, g / 1024, f / 1024, (g - f) / 1024 }'
+      -v p="$picture_kb" \
+      'BEGIN { printf "  %-8s %-13s game %6.1f MiB   floor %6.1f MiB   (+%.1f MiB; +%.1f over one picture drawn)\n", m, w, g / 1024, f / 1024, (g - f) / 1024, (g - p) / 1024 }'
   done
 done
 

@@ -1,9 +1,11 @@
 // The floor the game's window figures stand beside: a bare SDL program that opens the same window
 // the game opens (resizable, high density, GL renderer with vsync, or software with --software)
 // and presents cleared frames in the game's own loop (events, clear, present, then a pause to
-// sixty frames a second).
+// sixty frames a second). With --picture it also draws one small picture a frame, blended and
+// stretched as the game draws its art: what the renderer itself costs a program that draws any
+// picture at all (on a CPU GL driver, the code it compiles for textured drawing).
 //
-//     frontend_floor [--software] [--size WxH] [--frames N]
+//     frontend_floor [--software] [--picture] [--size WxH] [--frames N]
 //
 // Prints the wall-clock time of the first presented frame in nanoseconds and the peak memory in
 // kilobytes; with --frames also the median, 99th percentile and worst frame in milliseconds,
@@ -35,12 +37,14 @@ double ms(Uint64 from, Uint64 to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool software = false;
+    bool software = false, picture = false;
     int width = 1280, height = 720;
     long frames = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--software") == 0) {
             software = true;
+        } else if (std::strcmp(argv[i], "--picture") == 0) {
+            picture = true;
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 64;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -61,6 +65,19 @@ int main(int argc, char** argv) {
                                              : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                : nullptr;
     if (!renderer) return 1;
+    SDL_Texture* art = nullptr;
+    if (picture) {
+        constexpr int kSide = 64;
+        std::vector<Uint32> pixels(kSide * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                pixels[y * kSide + x] = ((x ^ y) & 8) ? 0xC0E05080u : 0xFFFFFFFFu;
+        art = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide,
+                                kSide);
+        if (!art || SDL_UpdateTexture(art, nullptr, pixels.data(), kSide * 4) != 0) return 1;
+        SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(art, SDL_ScaleModeLinear);
+    }
     long long firstNs = 0;
     std::vector<double> times;
     for (long f = 0; f < frames; ++f) {
@@ -70,6 +87,10 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 255, 246, 236, 255);
         SDL_RenderClear(renderer);
+        if (art) {
+            SDL_FRect at{40, 40, 150, 150};
+            SDL_RenderCopyF(renderer, art, nullptr, &at);
+        }
         SDL_RenderPresent(renderer);
         Uint64 end = SDL_GetPerformanceCounter();
         if (f == 0)
@@ -90,6 +111,7 @@ int main(int argc, char** argv) {
                     quantile(times, 0.99), *std::max_element(times.begin(), times.end()));
     else
         std::printf("%lld %ld\n", firstNs, peak);
+    if (art) SDL_DestroyTexture(art);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
