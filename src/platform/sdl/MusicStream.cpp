@@ -8,7 +8,10 @@ bool MusicStream::open(const std::string& clip) {
     if (music_ && clip_ == clip) return true;
     if (auto known = isLong_.find(clip); known != isLong_.end() && !known->second) return false;
     auto file = assets_.sound(clip);
-    if (!file) return false;
+    if (!file) {
+        isLong_[clip] = false;
+        return false;
+    }
     // Opening reads only the file's header; the length is known from it without decoding.
     MusicPtr music(Mix_LoadMUS(file->string().c_str()));
     bool isLong = music && Mix_MusicDuration(music.get()) > kLongLoopSeconds;
@@ -36,7 +39,9 @@ bool MusicStream::play(SoundSource& source, int level, bool paused) {
     return true;
 }
 
-bool MusicStream::isPlaying() const { return owner_ && Mix_PlayingMusic(); }
+bool MusicStream::isPlaying() const {
+    return owner_ && Mix_PlayingMusic();
+}
 
 void MusicStream::setLevel(int level) {
     if (level == applied_) return;
