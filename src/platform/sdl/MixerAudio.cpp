@@ -13,8 +13,8 @@ constexpr int kFirstChannels = 32;
 constexpr int kSampleRate = 44100;
 // A short buffer keeps a tap's click close to the finger.
 constexpr int kBufferFrames = 1024;
-// A clip not played for this long is let go (the menu's music once the cooking has begun); it
-// is decoded again, in a few milliseconds, should it be wanted after all.
+// A clip not played for this long is let go (a scene's effects once the next scene is under
+// way); it is decoded again, in a few milliseconds, should it be wanted after all.
 constexpr Uint64 kIdleClipMs = 20000;
 
 // Nothing the game plays is placed left or right, so it is mixed in one channel: every clip is
