@@ -40,7 +40,7 @@ TEST(BackgroundAndAudioLoss, ThePhonesEventsAreToldOnceEach) {
 }
 
 // On SDL's silent dummy device: sound stops when the device goes, the game asks for sounds as
-// before and hears nothing, and a device that comes back plays again.
+// before and hears nothing, and a device that comes back plays again, its loops at once.
 TEST(BackgroundAndAudioLoss, SoundGoesQuietWithItsDeviceAndComesBackWithAnother) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     MemoryLog log;
@@ -51,8 +51,13 @@ TEST(BackgroundAndAudioLoss, SoundGoesQuietWithItsDeviceAndComesBackWithAnother)
     auto& music = o.add<SoundSource>();
     music.clip = "menu_music";
     music.loop = true;
+    SceneObject h("Hum");
+    auto& hum = h.add<SoundSource>();
+    hum.clip = "oven_hum";
+    hum.loop = true;
 
     audio->play(music);
+    audio->play(hum);
     ASSERT_TRUE(audio->isPlaying(music));
     audio->deviceLost();
     EXPECT_FALSE(audio->hasDevice());
@@ -61,11 +66,15 @@ TEST(BackgroundAndAudioLoss, SoundGoesQuietWithItsDeviceAndComesBackWithAnother)
     audio->setPaused(true);
     audio->update();
     EXPECT_FALSE(audio->isPlaying(music));
+    audio->stop(hum);
     EXPECT_TRUE(log.texts(Log::Level::Error).empty()) << log.texts(Log::Level::Error)[0];
 
     audio->setPaused(false);
     audio->deviceReturned();
     ASSERT_TRUE(audio->hasDevice());
+    EXPECT_TRUE(audio->isPlaying(music)) << "the tune comes back with the device";
+    EXPECT_FALSE(audio->isPlaying(hum)) << "a loop stopped meanwhile stays stopped";
+    EXPECT_EQ(audio->playingCount(), 1u);
     audio->play(music);
     EXPECT_TRUE(audio->isPlaying(music));
     audio->deviceReturned();  // another device added while one works: nothing changes

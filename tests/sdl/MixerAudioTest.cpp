@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/sdl/MixerAudio.h"
@@ -23,7 +25,7 @@ TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
 
     SceneObject a("Music"), b("Click");
     auto& music = a.add<SoundSource>();
-    music.clip = "menu_music";
+    music.clip = "oven_hum";  // a short loop holds a channel; a long one would stream
     music.loop = true;
     auto& click = b.add<SoundSource>();
     click.clip = "menu_music";
@@ -127,4 +129,125 @@ TEST(ClipBank, AnIdleClipIsLetGoUnlessAChannelSoundsIt) {
     EXPECT_EQ(bank.size(), 0u);
     EXPECT_TRUE(bank.get("click")) << "decoded afresh when wanted again";
     EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
+
+namespace {
+struct Sounds {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    SoundSource& add(const char* clip, bool loop, float volume = 1) {
+        objects.push_back(std::make_unique<SceneObject>(clip));
+        auto& s = objects.back()->add<SoundSource>();
+        s.clip = clip;
+        s.loop = loop;
+        s.volume = volume;
+        return s;
+    }
+};
+}  // namespace
+
+// Only a long loop is read from its file as it plays, and only one at a time: a short loop, a
+// one-shot of the long clip and a second long loop hold decoded clips on channels.
+TEST(MixerAudio, ALongLoopStreamsFromItsFileAndEverythingElseIsAClip) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    Sounds sounds;
+    SoundSource& tune = sounds.add("menu_music", true);
+    SoundSource& hum = sounds.add("oven_hum", true);
+    SoundSource& once = sounds.add("menu_music", false);
+    SoundSource& second = sounds.add("menu_music", true);
+    for (SoundSource* s : {&tune, &hum, &once, &second}) audio->play(*s);
+
+    EXPECT_TRUE(Mix_PlayingMusic()) << "the long loop streams";
+    EXPECT_EQ(Mix_Playing(-1), 3) << "the rest on channels";
+    for (SoundSource* s : {&tune, &hum, &once, &second})
+        EXPECT_TRUE(audio->isPlaying(*s)) << s->clip << (s->loop ? " loop" : " once");
+    EXPECT_EQ(audio->playingCount(), 4u);
+    audio->play(tune);
+    EXPECT_EQ(audio->playingCount(), 4u) << "playing again restarts the stream";
+
+    audio->stop(tune);
+    EXPECT_FALSE(audio->isPlaying(tune));
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(audio->isPlaying(second)) << "the second loop plays on its channel";
+    audio->play(second);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "played again, it takes the free stream";
+    EXPECT_EQ(Mix_Playing(-1), 2) << "and lets its channel go";
+    audio->play(tune);
+    EXPECT_TRUE(audio->isPlaying(tune));
+    EXPECT_TRUE(audio->isPlaying(second));
+    EXPECT_EQ(audio->playingCount(), 4u);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
+
+// The streamed tune keeps every promise a channel keeps: its own volume read each frame under
+// the listener volume, at the channels' scale; pause; forgetting it stops it.
+TEST(MixerAudio, AStreamedTuneFollowsItsVolumeTheListenerAndPause) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    Sounds sounds;
+    SoundSource& tune = sounds.add("menu_music", true, 0.6f);
+    audio->play(tune);
+    ASSERT_TRUE(Mix_PlayingMusic());
+
+    struct Step {
+        float listener, volume;
+        int level;
+    };
+    for (Step step : {Step{1, 0.6f, 77}, Step{0, 0.6f, 0}, Step{1, 0.6f, 77}, Step{1, 0.25f, 32},
+                      Step{1, 0, 0}, Step{0, 1, 0}, Step{1, 1, MIX_MAX_VOLUME}}) {
+        tune.volume = step.volume;
+        audio->setListenerVolume(step.listener);
+        audio->update();
+        EXPECT_EQ(Mix_VolumeMusic(-1), step.level)
+            << "listener " << step.listener << ", volume " << step.volume;
+    }
+
+    audio->setPaused(true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_TRUE(audio->isPlaying(tune)) << "paused, it is held, not ended";
+    audio->update();
+    EXPECT_TRUE(audio->isPlaying(tune));
+    audio->play(tune);
+    EXPECT_TRUE(Mix_PausedMusic()) << "started again while paused, it waits too";
+    audio->setPaused(false);
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    audio->forget(tune);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "a forgotten loop falls silent at once";
+    EXPECT_EQ(audio->playingCount(), 0u);
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}
+
+// A loop whose file is missing or broken is named once, though both the stream and the decoder
+// look at it, then stays silent.
+TEST(MixerAudio, ALoopWhoseFileIsMissingOrBrokenIsReportedOnce) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ArtFolder folder;
+    folder.sound("broken", "RIFF....WAVEnot really");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::open(folder.assets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    Sounds sounds;
+    for (const char* clip : {"broken", "nowhere"}) {
+        SoundSource& s = sounds.add(clip, true);
+        for (int i = 0; i < 2; ++i) {
+            audio->play(s);
+            audio->update();
+            EXPECT_FALSE(audio->isPlaying(s)) << clip;
+        }
+    }
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(audio->playingCount(), 0u);
+    auto errors = log.texts(Log::Level::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find((folder.root() / "sounds" / "broken.wav").string()), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("nowhere.wav"), std::string::npos) << errors[1];
 }

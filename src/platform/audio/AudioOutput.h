@@ -28,7 +28,8 @@ class AudioOutput {
     virtual void update() {}
     // The sound device went away (headphones pulled, a call took it): the game goes on silently.
     virtual void deviceLost() {}
-    // A sound device is there again: sound is picked up from the next sound played.
+    // A sound device is there again: the loops that were playing start again, and every other
+    // sound is picked up from the next one played.
     virtual void deviceReturned() {}
     // The game is out of sight on a phone: every sound holds where it is until it comes back.
     virtual void setPaused(bool) {}

@@ -20,6 +20,9 @@ namespace cake {
 // summed up to the game clock's present, each at its volume times the listener volume, looping
 // or ending as the window would. Being driven by the game clock, the file is the same on every
 // run, and a sound "plays" for exactly its length of game time, as the timed model has it.
+// Every clip is decoded whole here, the long tune too: the window streams that one from its file
+// to save memory, but SDL_mixer's music stream can only be heard through the device, never read
+// back to be mixed by the game clock, and a file rendered once is no place to save 3 MiB.
 class MixdownAudio : public AudioOutput {
   public:
     static constexpr int kSampleRate = 44100;

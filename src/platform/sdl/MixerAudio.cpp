@@ -13,8 +13,8 @@ constexpr int kFirstChannels = 32;
 constexpr int kSampleRate = 44100;
 // A short buffer keeps a tap's click close to the finger.
 constexpr int kBufferFrames = 1024;
-// A clip not played for this long is let go (the menu's music once the cooking has begun); it
-// is decoded again, in a few milliseconds, should it be wanted after all.
+// A clip not played for this long is let go (a scene's effects once the next scene is under
+// way); it is decoded again, in a few milliseconds, should it be wanted after all.
 constexpr Uint64 kIdleClipMs = 20000;
 
 // Nothing the game plays is placed left or right, so it is mixed in one channel: every clip is
@@ -50,6 +50,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
 }
 
 MixerAudio::~MixerAudio() {
+    stream_.stop();
     Mix_HaltChannel(-1);
     clips_.clear();
     Mix_CloseAudio();
@@ -64,20 +65,45 @@ int MixerAudio::channelOf(const SoundSource& source) const {
     return ch >= 0 && ch < static_cast<int>(owners_.size()) && owners_[ch] == &source ? ch : -1;
 }
 
+int MixerAudio::levelOf(float volume) const {
+    return static_cast<int>(
+        std::lround(std::clamp(volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
 void MixerAudio::applyVolume(int ch) {
     if (const SoundSource* s = owners_[ch])
         volumes_[ch] = s->volume;
     else if (!Mix_Playing(ch))
         return;
-    int v = static_cast<int>(
-        std::lround(std::clamp(volumes_[ch] * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int v = levelOf(volumes_[ch]);
     if (v == applied_[ch]) return;
     Mix_Volume(ch, v);
     applied_[ch] = v;
 }
 
+void MixerAudio::releaseChannel(const SoundSource& source) {
+    if (int ch = channelOf(source); ch >= 0) {
+        Mix_HaltChannel(ch);
+        owners_[ch] = nullptr;
+    }
+    channels_.erase(&source);
+}
+
 void MixerAudio::play(SoundSource& source) {
-    if (!open_) return;  // no device: the sound is simply not heard
+    if (!open_) {
+        // No device: the sound is simply not heard, but a loop is picked up when one is back.
+        if (source.loop &&
+            std::find(lostLoops_.begin(), lostLoops_.end(), &source) == lostLoops_.end())
+            lostLoops_.push_back(&source);
+        return;
+    }
+    if (stream_.play(source, levelOf(source.volume), paused_)) {
+        releaseChannel(source);
+        return;
+    }
+    // A source that had the stream and now gets a clip (its clip changed, or it no longer
+    // loops) leaves the stream free.
+    if (stream_.owns(source)) stream_.stop();
     Mix_Chunk* chunk = clips_.get(source.clip);
     if (!chunk) return;
     int ch = channelOf(source);
@@ -114,19 +140,23 @@ void MixerAudio::play(SoundSource& source) {
 }
 
 void MixerAudio::stop(SoundSource& source) {
-    if (int ch = channelOf(source); ch >= 0) {
-        Mix_HaltChannel(ch);
-        owners_[ch] = nullptr;
-    }
-    channels_.erase(&source);
+    releaseChannel(source);
+    if (stream_.owns(source)) stream_.stop();
+    std::erase(lostLoops_, &source);
 }
 
 bool MixerAudio::isPlaying(const SoundSource& source) const {
+    if (stream_.owns(source)) return stream_.isPlaying();
     int ch = channelOf(source);
     return ch >= 0 && Mix_Playing(ch);
 }
 
 void MixerAudio::forget(SoundSource& source) {
+    // Only loops stream, and a forgotten loop falls silent at once.
+    if (stream_.owns(source)) {
+        stop(source);
+        return;
+    }
     int ch = channelOf(source);
     if (ch < 0 || looping_[ch] || !Mix_Playing(ch)) {
         stop(source);
@@ -141,18 +171,24 @@ void MixerAudio::forget(SoundSource& source) {
 size_t MixerAudio::playingCount() const {
     size_t n = 0;
     for (size_t ch = 0; ch < owners_.size(); ++ch) n += Mix_Playing(static_cast<int>(ch)) != 0;
-    return n;
+    return n + (stream_.isPlaying() ? 1 : 0);
 }
 
 void MixerAudio::setListenerVolume(float volume) {
     listener_ = std::clamp(volume, 0.0f, 1.0f);
     for (size_t ch = 0; ch < owners_.size(); ++ch) applyVolume(static_cast<int>(ch));
+    if (const SoundSource* s = stream_.owner()) stream_.setLevel(levelOf(s->volume));
 }
 
 void MixerAudio::deviceLost() {
     if (!open_) return;
     // Whatever was playing has ended for the child: let the game know at once rather than wait
-    // on a device that no longer takes samples.
+    // on a device that no longer takes samples. The loops are noted, to be heard again.
+    for (size_t ch = 0; ch < owners_.size(); ++ch)
+        if (owners_[ch] && looping_[ch] && Mix_Playing(static_cast<int>(ch)))
+            lostLoops_.push_back(owners_[ch]);
+    if (stream_.isPlaying()) lostLoops_.push_back(stream_.owner());
+    stream_.stop();
     Mix_HaltChannel(-1);
     std::fill(owners_.begin(), owners_.end(), nullptr);
     channels_.clear();
@@ -177,7 +213,12 @@ void MixerAudio::deviceReturned() {
     if (open_) return;
     // Clips are made again for the new device, which may want another format.
     open_ = openDevice();
-    if (open_) log_.info("a sound device is back; sound is on again");
+    if (!open_) return;
+    log_.info("a sound device is back; sound is on again");
+    auto loops = std::move(lostLoops_);
+    lostLoops_.clear();
+    for (SoundSource* source : loops) play(*source);
+    if (paused_) Mix_Pause(-1);
 }
 
 void MixerAudio::setPaused(bool paused) {
@@ -205,6 +246,12 @@ void MixerAudio::update() {
             continue;
         }
         applyVolume(static_cast<int>(ch));
+    }
+    if (const SoundSource* s = stream_.owner()) {
+        if (stream_.isPlaying())
+            stream_.setLevel(levelOf(s->volume));
+        else
+            stream_.stop();
     }
 }
 

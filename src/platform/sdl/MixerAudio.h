@@ -7,12 +7,15 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/sdl/ClipBank.h"
+#include "platform/sdl/MusicStream.h"
 
 namespace cake {
 
-// Sound through SDL_mixer: each playing source holds one mixer channel. The listener volume
-// scales every channel at once; a source's own volume is read again each frame, so a fade
-// written by a script is heard.
+// Sound through SDL_mixer: each playing source holds one mixer channel and a decoded clip, but a
+// long looping tune takes the mixer's music stream and is read from its file as it plays
+// (MusicStream has the rule). The listener volume scales every channel and the stream at once;
+// a source's own volume is read again each frame, so a fade written by a script is heard. Loops
+// that were playing when the device went come back with it.
 class MixerAudio : public AudioOutput {
   public:
     // Null, with `error` saying why, when no sound device can be opened.
@@ -33,12 +36,16 @@ class MixerAudio : public AudioOutput {
     bool hasDevice() const { return open_; }
 
   private:
-    MixerAudio(const AssetPaths& assets, Log& log) : clips_(assets, log), log_(log) {}
+    MixerAudio(const AssetPaths& assets, Log& log)
+        : clips_(assets, log), stream_(assets), log_(log) {}
     int channelOf(const SoundSource& source) const;
+    int levelOf(float volume) const;
     void applyVolume(int channel);
+    void releaseChannel(const SoundSource& source);
     bool openDevice();
 
     ClipBank clips_;
+    MusicStream stream_;
     Uint64 sweptMs_ = 0;
     Log& log_;
     float listener_ = 1;
@@ -47,11 +54,14 @@ class MixerAudio : public AudioOutput {
     // By channel: who plays there (null when no one, or when its object went and the one-shot
     // plays out), at what volume the source last asked for, whether it loops, and the volume the
     // channel was last given.
-    std::vector<const SoundSource*> owners_;
+    std::vector<SoundSource*> owners_;
     std::vector<float> volumes_;
     std::vector<bool> looping_;
     std::vector<int> applied_;
     std::map<const SoundSource*, int> channels_;
+    // Loops heard when the device went, or asked for while there was none: they play again once
+    // a device is back, unless stopped or forgotten meanwhile.
+    std::vector<SoundSource*> lostLoops_;
 };
 
 }  // namespace cake
