@@ -315,6 +315,11 @@ struct Direct {
             }
         picture.reset(SDL_CreateTextureFromSurface(renderer.get(), art.get()));
         SDL_SetTextureScaleMode(picture.get(), SDL_ScaleModeLinear);
+        // The same picture as the game's pictures are on this renderer: pixels read in place.
+        streaming.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, art->w, art->h));
+        SDL_UpdateTexture(streaming.get(), nullptr, art->pixels, art->pitch);
+        SDL_SetTextureScaleMode(streaming.get(), SDL_ScaleModeLinear);
     }
     // Asked of the renderer, not yet drawn: a banded copy must go over it all the same.
     void queueGround() {
@@ -336,7 +341,7 @@ struct Direct {
     }
     SurfacePtr surface;
     RendererPtr renderer;
-    TexturePtr picture;
+    TexturePtr picture, streaming;
 };
 
 class BandedCopies : public ::testing::TestWithParam<Uint32> {};
@@ -390,41 +395,44 @@ TEST_P(BandedCopies, GiveTheSamePixelsAsTheRenderersOwnStretch) {
          SDL_BLENDMODE_NONE,
          {90, 255, 170, 255}},
     };
-    for (const Banded& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Cut by a clip, a stretched copy keeps the samples it has whole: the renderer's own
-        // copy made whole, then cut.
-        Direct own(GetParam()), ground(GetParam()), through(GetParam());
-        ground.queueGround();
-        std::vector<Uint32> bare = ground.pixels();
-        auto expected = [&] {
-            std::vector<Uint32> want = own.pixels();
-            if (SDL_RectEmpty(&c.clip)) return want;
-            for (int y = 0; y < Direct::kH; ++y)
-                for (int x = 0; x < Direct::kW; ++x) {
-                    SDL_Point p{x, y};
-                    size_t i = static_cast<size_t>(y) * Direct::kW + x;
-                    if (!SDL_PointInRect(&p, &c.clip)) want[i] = bare[i];
-                }
-            return want;
-        };
-        SDL_SetTextureBlendMode(own.picture.get(), c.blend);
-        SDL_SetTextureColorMod(own.picture.get(), c.tint.r, c.tint.g, c.tint.b);
-        SDL_SetTextureAlphaMod(own.picture.get(), c.tint.a);
-        StretchScratch scratch(through.renderer.get(), through.surface.get());
-        // The second time from the pixels kept, over what the first left.
-        for (long times = 1; times <= 2; ++times) {
-            own.queueGround();
-            SDL_RenderSetClipRect(through.renderer.get(), nullptr);
-            through.queueGround();
-            if (!SDL_RectEmpty(&c.clip)) SDL_RenderSetClipRect(through.renderer.get(), &c.clip);
-            SDL_RenderCopy(own.renderer.get(), own.picture.get(), &c.src, &c.dst);
-            ASSERT_TRUE(scratch.draw(through.picture.get(), c.src, c.dst, c.blend, c.tint,
-                                     /*lasting=*/true));
-            EXPECT_EQ(scratch.bandedCopies(), times);
-            EXPECT_TRUE(expected() == through.pixels());
+    for (bool inPlace : {false, true})
+        for (const Banded& c : cases) {
+            SCOPED_TRACE(c.what + (inPlace ? ", read in place" : ", read back"));
+            // Cut by a clip, a stretched copy keeps the samples it has whole: the renderer's own
+            // copy made whole, then cut.
+            Direct own(GetParam()), ground(GetParam()), through(GetParam());
+            SDL_Texture* picture = inPlace ? through.streaming.get() : through.picture.get();
+            ground.queueGround();
+            std::vector<Uint32> bare = ground.pixels();
+            auto expected = [&] {
+                std::vector<Uint32> want = own.pixels();
+                if (SDL_RectEmpty(&c.clip)) return want;
+                for (int y = 0; y < Direct::kH; ++y)
+                    for (int x = 0; x < Direct::kW; ++x) {
+                        SDL_Point p{x, y};
+                        size_t i = static_cast<size_t>(y) * Direct::kW + x;
+                        if (!SDL_PointInRect(&p, &c.clip)) want[i] = bare[i];
+                    }
+                return want;
+            };
+            SDL_SetTextureBlendMode(own.picture.get(), c.blend);
+            SDL_SetTextureColorMod(own.picture.get(), c.tint.r, c.tint.g, c.tint.b);
+            SDL_SetTextureAlphaMod(own.picture.get(), c.tint.a);
+            StretchScratch scratch(through.renderer.get(), through.surface.get());
+            // The second time from the pixels kept, over what the first left.
+            for (long times = 1; times <= 2; ++times) {
+                own.queueGround();
+                SDL_RenderSetClipRect(through.renderer.get(), nullptr);
+                through.queueGround();
+                if (!SDL_RectEmpty(&c.clip)) SDL_RenderSetClipRect(through.renderer.get(), &c.clip);
+                SDL_RenderCopy(own.renderer.get(), own.picture.get(), &c.src, &c.dst);
+                ASSERT_TRUE(scratch.draw(picture, c.src, c.dst, c.blend, c.tint, /*lasting=*/true));
+                EXPECT_EQ(scratch.bandedCopies(), times);
+                // Read in place, none of its pixels are kept besides.
+                EXPECT_EQ(scratch.keptPictureBytes() == 0, inPlace);
+                EXPECT_TRUE(expected() == through.pixels());
+            }
         }
-    }
 }
 
 TEST_P(BandedCopies, OnlyForBigCopiesOfLastingPicturesOntoTheScreen) {

@@ -42,6 +42,21 @@ ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log
         uploadsFromCache_ = format == SDL_PIXELFORMAT_ARGB8888;
         break;
     }
+    // The software renderer's streaming textures are its pictures' own pixels, which a stretched
+    // copy then reads in place instead of reading them back into a copy of its own; on a GPU a
+    // streaming texture would keep a second copy.
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && uploadsFromCache_)
+        pictureAccess_ = SDL_TEXTUREACCESS_STREAMING;
+}
+
+TexturePtr ImageLibrary::textureOf(SDL_Surface* pixels) const {
+    if (pictureAccess_ == SDL_TEXTUREACCESS_STATIC)
+        return TexturePtr(SDL_CreateTextureFromSurface(renderer_, pixels));
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, pictureAccess_,
+                                         pixels->w, pixels->h));
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0)
+        return nullptr;
+    return texture;
 }
 
 ImageLibrary::~ImageLibrary() {
@@ -275,12 +290,12 @@ void ImageLibrary::nextFrame() {
                 TexturePtr texture;
                 if (pic.inCache) {
                     // Read straight into its texture: a background is never held twice.
-                    auto read = cache_->upload(pic.cacheKey, renderer_);
+                    auto read = cache_->upload(pic.cacheKey, renderer_, pictureAccess_);
                     if (!read || read->width != pic.width || read->height != pic.height) return;
                     texture = std::move(read->texture);
                     pic.opaque = read->opaque;
                 } else {
-                    texture.reset(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+                    texture = textureOf(pic.surface.get());
                 }
                 if (!texture) return;
                 install(ahead_[warmingNames_[i]], std::move(texture), pic);
@@ -379,7 +394,7 @@ void ImageLibrary::take(const std::string& name, const std::filesystem::path& fi
         log_.error(pic.error);
         return;
     }
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pic.surface.get()));
+    TexturePtr texture = textureOf(pic.surface.get());
     if (!texture) {
         failed_.insert(name);
         log_.error("image file " + file.string() + ": no texture: " + SDL_GetError());

@@ -140,6 +140,8 @@ class ImageLibrary {
     void collectBackground(const std::string* waitFor = nullptr);
     void takeBackground(size_t index, PictureRasteriser::Picture& picture);
     size_t screenBytes() const;
+    // A picture's texture, as the renderer draws pictures best.
+    TexturePtr textureOf(SDL_Surface* pixels) const;
     void releaseIdle();
 
     SDL_Renderer* renderer_;
@@ -163,6 +165,7 @@ class ImageLibrary {
     std::map<std::string, Image, std::less<>> ahead_;
     size_t aheadBytes_ = 0, aheadRoom_ = 0;
     bool uploadsFromCache_ = false;  // pictures made ahead are read into their textures
+    SDL_TextureAccess pictureAccess_ = SDL_TEXTUREACCESS_STATIC;
 };
 
 }  // namespace cake

@@ -162,12 +162,13 @@ std::optional<PictureCache::Entry> PictureCache::load(const std::string& key) {
 }
 
 std::optional<PictureCache::Uploaded> PictureCache::upload(const std::string& key,
-                                                           SDL_Renderer* renderer) {
+                                                           SDL_Renderer* renderer,
+                                                           SDL_TextureAccess access) {
     auto opened = open(key);
     if (!opened) return std::nullopt;
     const Header& h = opened->header;
     Uploaded u;
-    u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access,
                                       static_cast<int>(h.width), static_cast<int>(h.height)));
     if (!u.texture) return std::nullopt;
     // A quarter of a megabyte at a time: enough rows that each upload is worth its call.

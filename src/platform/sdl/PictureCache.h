@@ -40,16 +40,17 @@ class PictureCache {
     bool has(const std::string& key) const;
     // The entry, or nothing when there is none or it is damaged (it is then removed).
     std::optional<Entry> load(const std::string& key);
-    // The entry read straight into a new texture of `renderer` (ARGB8888, static, the entry's
-    // size), a band of rows at a time, so that a big picture is never pixels in memory and a
-    // texture at once. Nothing when there is none, it is damaged (it is then removed) or the
-    // renderer makes no such texture.
+    // The entry read straight into a new texture of `renderer` (ARGB8888, the entry's size), a band
+    // of rows at a time, so that a big picture is never pixels in memory and a texture at once.
+    // Nothing when there is none, it is damaged (it is then removed) or the renderer makes no such
+    // texture.
     struct Uploaded {
         TexturePtr texture;
         int width = 0, height = 0;
         bool opaque = false;
     };
-    std::optional<Uploaded> upload(const std::string& key, SDL_Renderer* renderer);
+    std::optional<Uploaded> upload(const std::string& key, SDL_Renderer* renderer,
+                                   SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
     // Written whole or not at all (a temporary file renamed into place). Safe from any thread.
     void store(const std::string& key, SDL_Surface* surface, int width, int height, bool opaque);
 

@@ -112,7 +112,27 @@ bool StretchScratch::drawInBands(SDL_Texture* texture, const SDL_Rect& src, cons
         static_cast<long>(visible.w) * visible.h < kBandedPixels ||
         !LinearStretch::matchesRenderer())
         return false;
-    const Uint32* pixels = picturePixels(texture, src);
+    // A picture the renderer lets us read in place (a streaming texture on the software
+    // renderer: its own pixels, no copy) is read there; any other is read back once and kept.
+    const Uint32* pixels = nullptr;
+    int pitch = src.w * 4;
+    void* inPlace = nullptr;
+    int access = SDL_TEXTUREACCESS_STATIC;
+    SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr);
+    if (access == SDL_TEXTUREACCESS_STREAMING &&
+        SDL_LockTexture(texture, &src, &inPlace, &pitch) == 0) {
+        pixels = static_cast<const Uint32*>(inPlace);
+    } else {
+        inPlace = nullptr;
+        pitch = src.w * 4;
+        pixels = picturePixels(texture, src);
+    }
+    struct Unlock {
+        SDL_Texture* texture;
+        ~Unlock() {
+            if (texture) SDL_UnlockTexture(texture);
+        }
+    } unlock{inPlace ? texture : nullptr};
     if (!pixels) return false;
 
     if (!workers_) {
@@ -155,8 +175,8 @@ bool StretchScratch::drawInBands(SDL_Texture* texture, const SDL_Rect& src, cons
         int y0 = visible.y + band * kBandRows;
         int y1 = std::min(y0 + kBandRows, visible.y + visible.h);
         Lane& to = heads[static_cast<size_t>(lane)];
-        stretch.rows(pixels, src.w * 4, visible.x - dst.x, visible.x + visible.w - dst.x,
-                     y0 - dst.y, y1 - dst.y, static_cast<Uint32*>(to.rows->pixels), visible.w * 4);
+        stretch.rows(pixels, pitch, visible.x - dst.x, visible.x + visible.w - dst.x, y0 - dst.y,
+                     y1 - dst.y, static_cast<Uint32*>(to.rows->pixels), visible.w * 4);
         SDL_Rect from{0, 0, visible.w, y1 - y0}, at{visible.x, y0, visible.w, y1 - y0};
         SDL_BlitSurface(to.rows.get(), &from, to.screen.get(), &at);
     });

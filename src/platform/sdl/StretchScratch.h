@@ -66,6 +66,8 @@ class StretchScratch {
     // one's; pictures made again must not be shown from the old ones' pixels).
     void release();
     size_t bytes() const;
+    // Of those, pictures' pixels read back and kept for banded copies.
+    size_t keptPictureBytes() const { return pictureBytes_; }
     // Copies made in bands so far.
     long bandedCopies() const { return banded_; }
 
