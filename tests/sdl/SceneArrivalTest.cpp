@@ -159,13 +159,24 @@ TEST(SceneArrival, OnlyWhatTheNextSceneShowsFirstIsMadeAhead) {
     EXPECT_EQ(images.size(), 2u);
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
 
-    // A second start finds it in the cache and reads it straight into its texture.
+    // A second start finds them in the cache and reads them straight into their textures, a big
+    // one over a few frames.
+    folder.picture("test/big", halvesSvg(1042, 625, "#00FF00", "#0000FF"));  // 2.4 MB of pixels
+    ImageLibrary::Wants both{{"test/shown", {}}, {"test/big", {}}};
+    images.warm(both, std::vector<std::string>{"test/big"});
+    lib.finishWarming();
     CachedImages again(assets, dir / "pictures");
-    again.images.warm(next, std::vector<std::string>{"test/shown"});
+    again.images.warm(both, std::vector<std::string>{"test/shown", "test/big"});
     again.finishWarming();
-    EXPECT_EQ(again.images.aheadBytes(), 288u * 192u * 4u);
-    again.images.enterScene({{"test/shown", {}}}, {});
-    EXPECT_EQ(again.images.size(), 1u);
+    EXPECT_EQ(again.images.aheadBytes(), 288u * 192u * 4u + 1000u * 600u * 4u);
+    again.images.enterScene(both, {});
+    EXPECT_EQ(again.images.size(), 2u);
+    const ImageLibrary::Image* big = again.images.get("test/big");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->width, 1000);
+    SDL_RenderCopy(again.renderer.get(), big->texture.get(), nullptr, nullptr);
+    EXPECT_EQ(rgbAt(again.screen.get(), 100, 180), 0x00FF00u);
+    EXPECT_EQ(rgbAt(again.screen.get(), 540, 180), 0x0000FFu);
     const ImageLibrary::Image* shown = again.images.get("test/shown");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width, 288);

@@ -16,6 +16,8 @@ namespace cake {
 namespace {
 constexpr float kMostBoost = 4;
 constexpr Uint64 kUploadMsPerFrame = 3;
+// Of a picture made ahead read from the cache, a frame's share: a 1080p background in four.
+constexpr size_t kUploadBytesPerFrame = 2u << 20;
 // The background leaves one core to the game's own frame.
 // Pixels freed by the threads that drew them stay with those threads' heaps until given back.
 void giveBackFreed() {
@@ -60,6 +62,7 @@ TexturePtr ImageLibrary::textureOf(SDL_Surface* pixels) const {
 }
 
 ImageLibrary::~ImageLibrary() {
+    uploading_.reset();
     background_.reset();
     warming_.reset();
     ahead_.clear();
@@ -124,6 +127,7 @@ void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
     }
     ahead_.clear();
     aheadBytes_ = 0;
+    uploading_.reset();
 }
 
 void ImageLibrary::drawNow(const std::vector<std::string>& names) {
@@ -179,6 +183,7 @@ void ImageLibrary::warm(const Wants& wants,
                         const std::optional<std::vector<std::string>>& shownFirst) {
     warming_.reset();
     warmingNames_.clear();
+    uploading_.reset();
     ahead_.clear();
     aheadBytes_ = 0;
     if (!cache_) return;
@@ -280,7 +285,9 @@ void ImageLibrary::nextFrame() {
     ++frame_;
     collectBackground();
     if (frame_ % (kIdleFramesLarge / 2) == 0) releaseIdle();
-    if (warming_) {
+    if (uploading_) {
+        continueUpload();
+    } else if (warming_) {
         // One picture a frame becomes a texture, while there is room: uploading a whole stage's
         // art at once would be the very hitch this avoids. The rest is in the cache by now.
         warming_->collect(
@@ -289,25 +296,50 @@ void ImageLibrary::nextFrame() {
                 if ((!pic.surface && !pic.inCache) || aheadBytes_ + bytes > aheadRoom_) return;
                 TexturePtr texture;
                 if (pic.inCache) {
-                    // Read straight into its texture: a background is never held twice.
-                    auto read = cache_->upload(pic.cacheKey, renderer_, pictureAccess_);
-                    if (!read || read->width != pic.width || read->height != pic.height) return;
-                    texture = std::move(read->texture);
-                    pic.opaque = read->opaque;
-                } else {
-                    texture = textureOf(pic.surface.get());
+                    // Read straight into its texture, a few frames' share at a time: a
+                    // background is never held twice, nor read in one frame.
+                    uploading_ = std::make_unique<PictureCache::Upload>(*cache_, pic.cacheKey,
+                                                                        renderer_, pictureAccess_);
+                    uploadingName_ = warmingNames_[i];
+                    uploadingPicture_ = PictureRasteriser::Picture{};
+                    uploadingPicture_.width = pic.width;
+                    uploadingPicture_.height = pic.height;
+                    uploadingPicture_.worldWidth = pic.worldWidth;
+                    uploadingPicture_.worldHeight = pic.worldHeight;
+                    uploadingPicture_.cacheKey = pic.cacheKey;
+                    return;
                 }
+                texture = textureOf(pic.surface.get());
                 if (!texture) return;
                 install(ahead_[warmingNames_[i]], std::move(texture), pic);
                 aheadBytes_ += bytes;
             },
             false, 1);
-        if (warming_->done()) {
+        if (uploading_) continueUpload();
+        if (warming_->done() && !uploading_) {
             warming_.reset();
             warmingNames_.clear();
             giveBackFreed();
         }
     }
+}
+
+void ImageLibrary::continueUpload() {
+    if (!uploading_->step(kUploadBytesPerFrame)) {
+        uploading_.reset();
+        return;
+    }
+    if (!uploading_->done()) return;
+    auto read = uploading_->finish();
+    uploading_.reset();
+    PictureRasteriser::Picture& pic = uploadingPicture_;
+    size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
+    if (!read || read->width != pic.width || read->height != pic.height ||
+        aheadBytes_ + bytes > aheadRoom_)
+        return;
+    pic.opaque = read->opaque;
+    install(ahead_[uploadingName_], std::move(read->texture), pic);
+    aheadBytes_ += bytes;
 }
 
 void ImageLibrary::releaseIdle() {
@@ -347,6 +379,7 @@ void ImageLibrary::setPixelsPerUnit(float ppu) {
 void ImageLibrary::reload() {
     finishBackground();
     // Made for another density, or for a renderer that lost its textures.
+    uploading_.reset();
     warming_.reset();
     warmingNames_.clear();
     ahead_.clear();

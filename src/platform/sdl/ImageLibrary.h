@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/PictureCache.h"
 #include "platform/sdl/PictureRasteriser.h"
 #include "platform/sdl/SdlPtr.h"
 #include "platform/services/AssetPaths.h"
@@ -143,6 +144,7 @@ class ImageLibrary {
     // A picture's texture, as the renderer draws pictures best.
     TexturePtr textureOf(SDL_Surface* pixels) const;
     void releaseIdle();
+    void continueUpload();
 
     SDL_Renderer* renderer_;
     AssetPaths assets_;
@@ -165,6 +167,10 @@ class ImageLibrary {
     std::map<std::string, Image, std::less<>> ahead_;
     size_t aheadBytes_ = 0, aheadRoom_ = 0;
     bool uploadsFromCache_ = false;  // pictures made ahead are read into their textures
+    // The one made ahead being read into its texture now, over a few frames.
+    std::unique_ptr<PictureCache::Upload> uploading_;
+    std::string uploadingName_;
+    PictureRasteriser::Picture uploadingPicture_;
     SDL_TextureAccess pictureAccess_ = SDL_TEXTUREACCESS_STATIC;
 };
 

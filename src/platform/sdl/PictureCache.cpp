@@ -161,39 +161,86 @@ std::optional<PictureCache::Entry> PictureCache::load(const std::string& key) {
     return e;
 }
 
+struct PictureCache::Upload::Reading {
+    Opened entry;
+    Uploaded result;
+    std::vector<char> band;
+    std::uint32_t bandRows = 1, nextRow = 0;
+    std::uint64_t sum = kFirstSum;
+};
+
+PictureCache::Upload::Upload(PictureCache& cache, const std::string& key, SDL_Renderer* renderer,
+                             SDL_TextureAccess access)
+    : cache_(cache) {
+    auto opened = cache.open(key);
+    if (!opened) return;
+    const Header& h = opened->header;
+    auto r = std::make_unique<Reading>();
+    r->result.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access,
+                                              static_cast<int>(h.width),
+                                              static_cast<int>(h.height)));
+    if (!r->result.texture) return;
+    // A quarter of a megabyte at a time: enough rows that each upload is worth its call.
+    r->bandRows =
+        static_cast<std::uint32_t>(std::clamp<size_t>((256u << 10) / h.pitch, 1, h.height));
+    r->band.resize(static_cast<size_t>(h.pitch) * r->bandRows);
+    r->result.width = static_cast<int>(h.shownWidth);
+    r->result.height = static_cast<int>(h.shownHeight);
+    r->result.opaque = h.opaque == 1;
+    r->entry = std::move(*opened);
+    reading_ = std::move(r);
+}
+
+PictureCache::Upload::~Upload() = default;
+
+bool PictureCache::Upload::done() const {
+    return !reading_ || reading_->nextRow >= reading_->entry.header.height;
+}
+
+bool PictureCache::Upload::step(size_t bytes) {
+    if (!reading_) return false;
+    Reading& r = *reading_;
+    const Header& h = r.entry.header;
+    const size_t rowBytes = h.pitch;
+    size_t read = 0;
+    while (r.nextRow < h.height && read < bytes) {
+        std::uint32_t rows = std::min(r.bandRows, h.height - r.nextRow);
+        if (!r.entry.in.read(r.band.data(), static_cast<std::streamsize>(rowBytes * rows))) {
+            cache_.reject(r.entry);
+            reading_.reset();
+            return false;
+        }
+        for (std::uint32_t row = 0; row < rows; ++row)
+            r.sum = r.sum * 31 + checksum(r.band.data() + row * rowBytes, rowBytes);
+        SDL_Rect at{0, static_cast<int>(r.nextRow), static_cast<int>(h.width),
+                    static_cast<int>(rows)};
+        if (SDL_UpdateTexture(r.result.texture.get(), &at, r.band.data(),
+                              static_cast<int>(rowBytes)) != 0) {
+            reading_.reset();
+            return false;
+        }
+        r.nextRow += rows;
+        read += rowBytes * rows;
+    }
+    return true;
+}
+
+std::optional<PictureCache::Uploaded> PictureCache::Upload::finish() {
+    if (!reading_ || !done() || !cache_.confirm(reading_->entry, reading_->sum)) {
+        reading_.reset();
+        return std::nullopt;
+    }
+    Uploaded u = std::move(reading_->result);
+    reading_.reset();
+    return u;
+}
+
 std::optional<PictureCache::Uploaded> PictureCache::upload(const std::string& key,
                                                            SDL_Renderer* renderer,
                                                            SDL_TextureAccess access) {
-    auto opened = open(key);
-    if (!opened) return std::nullopt;
-    const Header& h = opened->header;
-    Uploaded u;
-    u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access,
-                                      static_cast<int>(h.width), static_cast<int>(h.height)));
-    if (!u.texture) return std::nullopt;
-    // A quarter of a megabyte at a time: enough rows that each upload is worth its call.
-    const size_t rowBytes = h.pitch;
-    const auto bandRows =
-        static_cast<std::uint32_t>(std::clamp<size_t>((256u << 10) / rowBytes, 1, h.height));
-    std::vector<char> band(rowBytes * bandRows);
-    std::uint64_t sum = kFirstSum;
-    for (std::uint32_t y = 0; y < h.height; y += bandRows) {
-        std::uint32_t rows = std::min(bandRows, h.height - y);
-        if (!opened->in.read(band.data(), static_cast<std::streamsize>(rowBytes * rows))) {
-            reject(*opened);
-            return std::nullopt;
-        }
-        for (std::uint32_t r = 0; r < rows; ++r)
-            sum = sum * 31 + checksum(band.data() + r * rowBytes, rowBytes);
-        SDL_Rect at{0, static_cast<int>(y), static_cast<int>(h.width), static_cast<int>(rows)};
-        if (SDL_UpdateTexture(u.texture.get(), &at, band.data(), static_cast<int>(rowBytes)) != 0)
-            return std::nullopt;
-    }
-    if (!confirm(*opened, sum)) return std::nullopt;
-    u.width = static_cast<int>(h.shownWidth);
-    u.height = static_cast<int>(h.shownHeight);
-    u.opaque = h.opaque == 1;
-    return u;
+    Upload upload(*this, key, renderer, access);
+    if (!upload.step(SIZE_MAX)) return std::nullopt;
+    return upload.finish();
 }
 
 void PictureCache::store(const std::string& key, SDL_Surface* surface, int width, int height,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,25 @@ class PictureCache {
     };
     std::optional<Uploaded> upload(const std::string& key, SDL_Renderer* renderer,
                                    SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
+    // The same spread over as many calls as one likes, so that no frame reads a whole
+    // background: `step` reads and uploads about `bytes` more of it (false once it cannot go
+    // on), `finish` checks it and hands it over.
+    class Upload {
+      public:
+        Upload(PictureCache& cache, const std::string& key, SDL_Renderer* renderer,
+               SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
+        ~Upload();
+        Upload(const Upload&) = delete;
+        Upload& operator=(const Upload&) = delete;
+        bool step(size_t bytes);
+        bool done() const;
+        std::optional<Uploaded> finish();
+
+      private:
+        struct Reading;
+        PictureCache& cache_;
+        std::unique_ptr<Reading> reading_;
+    };
     // Written whole or not at all (a temporary file renamed into place). Safe from any thread.
     void store(const std::string& key, SDL_Surface* surface, int width, int height, bool opaque);
 
