@@ -32,23 +32,29 @@ int backgroundThreads() {
 
 ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log& log)
     : renderer_(renderer), assets_(assets), log_(log) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
-        info.max_texture_height > 0)
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    if (known && info.max_texture_width > 0 && info.max_texture_height > 0)
         maxSide_ = std::min(info.max_texture_width, info.max_texture_height);
-    // A texture made from a picture's pixels takes the renderer's first format with alpha; read
-    // from the cache it is ARGB8888, so it is that only where the two are the same.
-    for (Uint32 f = 0; f < info.num_texture_formats; ++f) {
+    // A texture made from a picture's pixels takes the renderer's first format with alpha; made
+    // here it is ARGB8888, so it is made here only where the two are the same.
+    bool argb = false;
+    for (Uint32 f = 0; known && f < info.num_texture_formats; ++f) {
         Uint32 format = info.texture_formats[f];
         if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_ISPIXELFORMAT_ALPHA(format)) continue;
-        uploadsFromCache_ = format == SDL_PIXELFORMAT_ARGB8888;
+        argb = format == SDL_PIXELFORMAT_ARGB8888;
         break;
     }
     // The software renderer's streaming textures are its pictures' own pixels, which a stretched
     // copy then reads in place instead of reading them back into a copy of its own; on a GPU a
-    // streaming texture would keep a second copy.
-    if ((info.flags & SDL_RENDERER_SOFTWARE) && uploadsFromCache_)
+    // streaming texture would keep a second copy. There, too, pictures made ahead are read from
+    // the cache straight into their textures. With Mesa's CPU GL a texture filled a band at a
+    // time made the robot's longest frame in the menu 45 ms instead of 26 (1080p, second start),
+    // so GL keeps making them from pixels read in the background.
+    if (known && (info.flags & SDL_RENDERER_SOFTWARE) && argb) {
         pictureAccess_ = SDL_TEXTUREACCESS_STREAMING;
+        uploadsFromCache_ = true;
+    }
 }
 
 TexturePtr ImageLibrary::textureOf(SDL_Surface* pixels) const {
