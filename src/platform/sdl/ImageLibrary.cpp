@@ -51,10 +51,8 @@ ImageLibrary::ImageLibrary(SDL_Renderer* renderer, const AssetPaths& assets, Log
     // the cache straight into their textures. With Mesa's CPU GL a texture filled a band at a
     // time made the robot's longest frame in the menu 45 ms instead of 26 (1080p, second start),
     // so GL keeps making them from pixels read in the background.
-    if (known && (info.flags & SDL_RENDERER_SOFTWARE) && argb) {
+    if (known && (info.flags & SDL_RENDERER_SOFTWARE) && argb)
         pictureAccess_ = SDL_TEXTUREACCESS_STREAMING;
-        uploadsFromCache_ = true;
-    }
 }
 
 TexturePtr ImageLibrary::textureOf(SDL_Surface* pixels) const {
@@ -204,7 +202,7 @@ void ImageLibrary::warm(const Wants& wants,
         if (auto file = assets_.image(name); file && file->extension() == ".svg") {
             requests.push_back(request(*file, ppu_, maxSide_, want->second));
             requests.back().pixels = pixels;
-            requests.back().intoTexture = pixels && uploadsFromCache_;
+            requests.back().intoTexture = pixels && pictureAccess_ == SDL_TEXTUREACCESS_STREAMING;
             warmingNames_.push_back(name);
         }
     };
@@ -300,22 +298,16 @@ void ImageLibrary::nextFrame() {
             [this](size_t i, PictureRasteriser::Picture& pic) {
                 size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
                 if ((!pic.surface && !pic.inCache) || aheadBytes_ + bytes > aheadRoom_) return;
-                TexturePtr texture;
                 if (pic.inCache) {
                     // Read straight into its texture, a few frames' share at a time: a
                     // background is never held twice, nor read in one frame.
                     uploading_ = std::make_unique<PictureCache::Upload>(*cache_, pic.cacheKey,
                                                                         renderer_, pictureAccess_);
                     uploadingName_ = warmingNames_[i];
-                    uploadingPicture_ = PictureRasteriser::Picture{};
-                    uploadingPicture_.width = pic.width;
-                    uploadingPicture_.height = pic.height;
-                    uploadingPicture_.worldWidth = pic.worldWidth;
-                    uploadingPicture_.worldHeight = pic.worldHeight;
-                    uploadingPicture_.cacheKey = pic.cacheKey;
+                    uploadingPicture_ = std::move(pic);  // its size and names, no pixels
                     return;
                 }
-                texture = textureOf(pic.surface.get());
+                TexturePtr texture = textureOf(pic.surface.get());
                 if (!texture) return;
                 install(ahead_[warmingNames_[i]], std::move(texture), pic);
                 aheadBytes_ += bytes;

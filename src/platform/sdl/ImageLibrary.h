@@ -166,11 +166,12 @@ class ImageLibrary {
     // Textures made ahead for the scene to come, and the pixels they hold.
     std::map<std::string, Image, std::less<>> ahead_;
     size_t aheadBytes_ = 0, aheadRoom_ = 0;
-    bool uploadsFromCache_ = false;  // pictures made ahead are read into their textures
     // The one made ahead being read into its texture now, over a few frames.
     std::unique_ptr<PictureCache::Upload> uploading_;
     std::string uploadingName_;
     PictureRasteriser::Picture uploadingPicture_;
+    // Streaming where that is the pictures' own pixels (software); there pictures made ahead
+    // are also read from the cache into their textures.
     SDL_TextureAccess pictureAccess_ = SDL_TEXTUREACCESS_STATIC;
 };
 
