@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/anim/SpriteAnimator.h"
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/OffscreenCanvas.h"
 #include "platform/sdl/PictureCache.h"
@@ -339,4 +340,66 @@ TEST(SceneArrival, APanelShrunkToNothingWaitsInTheCache) {
     EXPECT_EQ(images.size(), held + 3);
     EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
     EXPECT_EQ(waiting.errors(), "");
+}
+
+// Of what a scene keeps hidden for later, a panel's big pictures (a quarter of the screen or
+// more) wait in the cache until it opens, on a first start and a later one alike; the panel's
+// small pictures, and an animation's frames however big, become textures at once. Opened, the
+// panel is drawn exactly as one that never waited.
+TEST(SceneArrival, AHiddenPanelsBigPicturesWaitInTheCache) {
+    ArtFolder folder;
+    folder.picture("test/back", solidSvg(4000, 3000, "#FFFFFF"));
+    folder.picture("test/veil", halvesSvg(2000, 1000, "#00FF00", "#FF00FF"));
+    folder.picture("test/button", halvesSvg(100, 100, "#FFFF00", "#00FFFF"));
+    folder.picture("test/lamp", solidSvg(200, 200, "#FF0000"));
+    folder.picture("test/flash", solidSvg(2000, 1000, "#0000FF"));
+    folder.scene("Empty", {{"objects", nlohmann::json::array()}});
+    AssetPaths assets = folder.assets();
+    TempDir dir;
+    auto build = [&](LiveGame& game, bool open) {
+        EXPECT_TRUE(game.engine().begin("Empty"));
+        addSprite(game.scene(), "Back", "test/back", {0, 0, 0});
+        SceneObject& lamp = addSprite(game.scene(), "Lamp", "test/lamp", {-3, 0, 0}, 2);
+        auto& blink = lamp.add<SpriteAnimator>();
+        blink.clips.push_back({"blink", {"test/lamp", "test/flash"}, 12, true});
+        SceneObject& panel = addSprite(game.scene(), "Panel", "test/veil", {0, 0, 0}, 5);
+        auto button = std::make_unique<SceneObject>("Button");
+        auto& face = button->add<SpriteRenderer>();
+        face.image = "test/button";
+        face.sortingOrder = 6;
+        panel.addChild(std::move(button));
+        panel.setActive(open);
+        game.frames(1);
+    };
+    auto settle = [](OffscreenCanvas& canvas, LiveGame& game) {
+        for (int f = 0; f < 3; ++f) {
+            canvas.draw(game.scene(), game.engine().camera());
+            canvas.stage().images().finishBackground();
+        }
+    };
+
+    LiveGame opened = makeGame(assets);
+    build(opened, true);
+    auto reference = canvasFor(opened, assets);
+    settle(*reference, opened);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "later start");
+        LiveGame game = makeGame(assets);
+        build(game, false);
+        auto canvas = canvasFor(game, assets);
+        ImageLibrary& images = canvas->stage().images();
+        images.setCache(std::make_shared<PictureCache>(dir / "pictures"));
+        settle(*canvas, game);
+        // All but the veil as textures, as in the open scene; the veil only in the cache.
+        const size_t all = reference->stage().images().size();
+        EXPECT_EQ(images.size() + 1, all);
+        EXPECT_EQ(cacheEntries(dir / "pictures").size(), all);
+
+        game.scene().findAny("Panel")->setActive(true);
+        canvas->draw(game.scene(), game.engine().camera());
+        EXPECT_EQ(images.size(), all);
+        EXPECT_TRUE(sameScreens(canvas->surface(), reference->surface()));
+        EXPECT_EQ(game.errors(), "");
+    }
 }

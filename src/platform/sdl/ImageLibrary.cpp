@@ -109,6 +109,7 @@ void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
     background_.reset();
     backgroundNames_.clear();
     pending_.clear();
+    panels_.clear();
     wants_ = now;
     for (auto& [name, want] : later) {
         Want& w = wants_[name];
@@ -142,12 +143,19 @@ void ImageLibrary::drawNow(const std::vector<std::string>& names) {
 }
 
 void ImageLibrary::drawSoon(const std::vector<std::string>& names,
-                            const std::vector<std::string>& inCacheOnly) {
+                            const std::vector<std::string>& inCacheOnly,
+                            const std::vector<std::string>& panels) {
     // One batch at a time: what is in the making is waited for first (a scene asks once).
     finishBackground();
     std::vector<std::string> missing;
     for (auto& n : names)
         if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
+    // Without a cache there is nowhere for a big one to wait: all become textures.
+    for (auto& n : panels)
+        if (!images_.count(n) && !failed_.count(n)) {
+            missing.push_back(n);
+            if (cache_) panels_.insert(n);
+        }
     size_t withPixels = missing.size();
     bool dropped = false;
     for (auto& n : inCacheOnly) {
@@ -166,9 +174,16 @@ void ImageLibrary::drawSoon(const std::vector<std::string>& names,
     // requestsFor skips what has no file, so the two kinds are told apart by name.
     std::set<std::string> cachedOnly(missing.begin() + static_cast<long>(withPixels),
                                      missing.end());
-    for (size_t i = 0; i < requests.size(); ++i)
+    for (size_t i = 0; i < requests.size(); ++i) {
         requests[i].pixels = !cachedOnly.count(backgroundNames_[i]);
-    if (requests.empty()) return;
+        // Found in the cache, a panel's picture comes without its pixels: a big one is left
+        // there unread.
+        requests[i].intoTexture = panels_.count(backgroundNames_[i]) > 0;
+    }
+    if (requests.empty()) {
+        panels_.clear();
+        return;
+    }
     pending_.insert(backgroundNames_.begin(), backgroundNames_.end());
     // Taken in a few milliseconds a frame, pictures finished all at once would otherwise wait
     // beside their textures: a screen of them is plenty to keep the uploads going.
@@ -235,13 +250,25 @@ void ImageLibrary::collectBackground(const std::string* waitFor) {
         background_.reset();
         backgroundNames_.clear();
         pending_.clear();
+        panels_.clear();
         giveBackFreed();
     }
 }
 
 void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
-    const std::string& name = backgroundNames_[i];
+    const std::string name = backgroundNames_[i];
     pending_.erase(name);
+    if (panels_.erase(name) && pic.error.empty()) {
+        size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
+        // A panel's big picture waits in the cache for the panel to open; a small one is read
+        // into its texture now.
+        if (static_cast<double>(bytes) >= kPanelWaitsScreens * static_cast<double>(screenBytes()))
+            return;
+        if (pic.inCache) {
+            load({name});
+            return;
+        }
+    }
     // Only made sure of in the cache: it becomes a texture when it is first shown.
     if (!pic.surface && pic.error.empty()) return;
     take(name, background_->requests()[i].file, pic);
@@ -254,6 +281,7 @@ void ImageLibrary::finishBackground() {
     background_.reset();
     backgroundNames_.clear();
     pending_.clear();
+    panels_.clear();
 }
 
 ImageLibrary::Prefetch ImageLibrary::prefetch(const AssetPaths& assets, const Wants& names,

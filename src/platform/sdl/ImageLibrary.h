@@ -50,6 +50,9 @@ class ImageLibrary {
         // goes, past that a prop is being zoomed, not shown.
         float boost() const;
         float across = 0;  // world units its longer side is drawn across, if set by size
+        // Shown in turn with others (an animation's frames, a button's looks): needed the moment
+        // its turn comes.
+        bool inTurn = false;
     };
     using Wants = std::map<std::string, Want, std::less<>>;
 
@@ -67,12 +70,18 @@ class ImageLibrary {
     // what was made ahead for them, drawing nothing; then drawNow draws those of `names` not there
     // yet at once, and drawSoon in the background, to be taken in a few a frame. Those
     // `inCacheOnly` are only drawn into the picture cache (with one; without, they become textures
-    // too) and read from it when first shown: a panel or an animation's frames need no texture
-    // before.
+    // too) and read from it when first shown. Those `panels` (the pictures of a panel that opens
+    // on a tap) do the same when they are big, a quarter of the screen or more: a texture held
+    // for a panel that may never open holds as much as a dozen props, and reading one when the
+    // panel opens costs that frame once (a full-screen veil at 1080p: 6 ms to read, 5 to upload
+    // with Mesa's CPU GL). The small ones become textures like `names`: a strip of them coming
+    // into view at once would cost a frame to read.
     void enterScene(const Wants& now, const Wants& later);
     void drawNow(const std::vector<std::string>& names);
     void drawSoon(const std::vector<std::string>& names,
-                  const std::vector<std::string>& inCacheOnly = {});
+                  const std::vector<std::string>& inCacheOnly = {},
+                  const std::vector<std::string>& panels = {});
+    static constexpr float kPanelWaitsScreens = 0.25f;
     // Waits for the background pictures and takes them in.
     void finishBackground();
     // Pictures still being drawn in the background.
@@ -158,6 +167,8 @@ class ImageLibrary {
     std::unique_ptr<PictureRasteriser::Batch> background_;
     std::vector<std::string> backgroundNames_;  // by the batch's request index
     std::set<std::string, std::less<>> pending_;
+    // Of the background batch: a panel's pictures, textures only if small.
+    std::set<std::string, std::less<>> panels_;
     Wants wants_;  // of the current scene
     std::shared_ptr<PictureCache> cache_;
     std::unique_ptr<PictureRasteriser::Batch> warming_;

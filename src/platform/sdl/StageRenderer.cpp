@@ -155,11 +155,13 @@ void StageRenderer::followDensity(const Camera& camera) {
 
 void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
                                  ImageLibrary::Wants& later) {
-    auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across) {
+    auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across,
+                   bool inTurn = false) {
         if (name.empty()) return;
         ImageLibrary::Want& w = into[name];
         w.scale = std::max(w.scale, scale);
         w.across = std::max(w.across, across);
+        w.inTurn = w.inTurn || inTurn;
     };
     ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
     Vec3 s = o.lossyScale();
@@ -174,10 +176,10 @@ void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
             want(shown, m->image, scale, 0);
         else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
             if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
-            for (auto& [name, picture] : t->names) want(later, picture, scale, 0);
+            for (auto& [name, picture] : t->names) want(later, picture, scale, 0, true);
         } else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
             for (auto& clip : a->clips)
-                for (auto& frame : clip.frames) want(later, frame, scale, 0);
+                for (auto& frame : clip.frames) want(later, frame, scale, 0, true);
         else if (auto e = viewEmitter(*c); e && e->image)
             want(shown, *e->image, 1, e->largestSize);
     }
@@ -275,14 +277,17 @@ void StageRenderer::noteScene(const Scene& scene) {
         else
             (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
     }
-    // A strip of pictures shown at once, or an animation, would cost a frame if each were read
-    // from the cache only when first shown: what the scene keeps for later becomes textures too,
-    // unless it only ever sits in a panel waiting shrunk to nothing (the pause card's inner
-    // panel): that is read when the panel grows, with the rest of it.
+    // An animation would cost a frame if its frames were read from the cache only when their
+    // turn comes, and so would a strip of pictures shown at once: what the scene keeps for later
+    // becomes textures too, unless it only ever sits in a panel waiting shrunk to nothing (the
+    // pause card's inner panel), read when the panel grows. Of a hidden panel's own pictures, the
+    // big ones (a veil, a card) wait in the cache for it to open.
+    std::vector<std::string> panels;
     for (auto& [name, want] : later)
-        if (!now.count(name)) (want.scale == 0 ? cached : soon).push_back(name);
+        if (!now.count(name))
+            (want.scale == 0 ? cached : want.inTurn ? soon : panels).push_back(name);
     images_.drawNow(first);
-    images_.drawSoon(soon, cached);
+    images_.drawSoon(soon, cached, panels);
 }
 
 bool StageRenderer::readyCanvas(int width, int height) {
