@@ -1,6 +1,7 @@
 #include "platform/sdl/TurnCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,41 @@ int stepsFor(int iw, int ih) {
     // Steps of a 64th of a turn for small pictures, a twentieth of a degree for the rest.
     return std::max(iw, ih) <= TurnCache::kSmallSide ? 64 : 7200;
 }
+// The bands a turned copy is laid down in: the copy's rows in up to kMostBands slabs, each as
+// wide as the turned picture's corners (`corners`, in the copy's pixels, in order round it) reach
+// in it, with `kMargin` pixels to spare for the smoothed edge. A short copy is one band.
+constexpr int kMostBands = 12;
+constexpr int kLeastBandRows = 8;
+constexpr float kMargin = 2;
+std::vector<SDL_Rect> bandsOf(const std::array<SDL_FPoint, 4>& corners, int width, int height) {
+    int count = std::min(kMostBands, height / kLeastBandRows);
+    std::vector<SDL_Rect> bands;
+    if (count < 2) return bands;
+    for (int b = 0; b < count; ++b) {
+        int top = height * b / count, bottom = height * (b + 1) / count;
+        float y0 = static_cast<float>(top) - kMargin, y1 = static_cast<float>(bottom) + kMargin;
+        float least = static_cast<float>(width), most = 0;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            SDL_FPoint p = corners[i], q = corners[(i + 1) % corners.size()];
+            if (p.y > q.y) std::swap(p, q);
+            if (q.y < y0 || p.y > y1) continue;
+            // The part of the edge inside the slab reaches as far as its two ends.
+            float xa = p.x, xb = q.x;
+            if (q.y > p.y) {
+                float slope = (q.x - p.x) / (q.y - p.y);
+                xa = p.x + slope * (std::max(p.y, y0) - p.y);
+                xb = p.x + slope * (std::min(q.y, y1) - p.y);
+            }
+            least = std::min({least, xa, xb});
+            most = std::max({most, xa, xb});
+        }
+        int left = std::max(0, static_cast<int>(std::floor(least - kMargin)));
+        int right = std::min(width, static_cast<int>(std::ceil(most + kMargin)));
+        if (right > left) bands.push_back({left, top, right - left, bottom - top});
+    }
+    return bands;
+}
+
 int stepOf(float angle, int steps) {
     float turn = std::fmod(angle, 360.0f);
     if (turn < 0) turn += 360;
@@ -61,7 +97,16 @@ bool TurnCache::draw(SDL_Texture* texture, const SDL_Rect& src, float w, float h
                             blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
     SDL_Rect at{static_cast<int>(std::lround(pivot.x - t->pivotX)),
                 static_cast<int>(std::lround(pivot.y - t->pivotY)), t->width, t->height};
-    SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &at);
+    // Where a copy is transparent, blending changes nothing: only there may its corners be left
+    // out (adding or modulating colours would touch them too).
+    if (t->bands.empty() || (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE)) {
+        SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &at);
+        return true;
+    }
+    for (const SDL_Rect& band : t->bands) {
+        SDL_Rect to{at.x + band.x, at.y + band.y, band.w, band.h};
+        SDL_RenderCopy(renderer_, t->texture.get(), &band, &to);
+    }
     return true;
 }
 
@@ -72,18 +117,19 @@ TurnCache::Turned* TurnCache::make(const Key& key, SDL_Texture* texture, const S
     double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
     float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
+    std::array<SDL_FPoint, 4> corners{};
+    size_t n = 0;
     for (auto [cx, cy] : {std::pair{0.0f, 0.0f},
                           {static_cast<float>(w), 0.0f},
                           {static_cast<float>(w), static_cast<float>(h)},
                           {0.0f, static_cast<float>(h)}}) {
         float dx = cx - px, dy = cy - py;
         float x = dx * c - dy * s, y = dx * s + dy * c;
-        minX = first ? x : std::min(minX, x);
-        maxX = first ? x : std::max(maxX, x);
-        minY = first ? y : std::min(minY, y);
-        maxY = first ? y : std::max(maxY, y);
-        first = false;
+        minX = n == 0 ? x : std::min(minX, x);
+        maxX = n == 0 ? x : std::max(maxX, x);
+        minY = n == 0 ? y : std::min(minY, y);
+        maxY = n == 0 ? y : std::max(maxY, y);
+        corners[n++] = {x, y};
     }
     // A pixel to spare each side for the smoothed edge.
     float left = std::floor(minX) - 1, top = std::floor(minY) - 1;
@@ -124,6 +170,11 @@ TurnCache::Turned* TurnCache::make(const Key& key, SDL_Texture* texture, const S
     t.height = ch;
     t.pivotX = -left;
     t.pivotY = -top;
+    // Sparks and crumbs stay one rectangle: for them each band would cost more than it saves.
+    if (inBands_ && std::max(w, h) > kSmallSide) {
+        for (SDL_FPoint& p : corners) p = {p.x - left, p.y - top};
+        t.bands = bandsOf(corners, cw, ch);
+    }
     t.bytes = bytes;
     t.lastUsed = frame_;
     bytes_ += bytes;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "platform/sdl/SdlPtr.h"
 
@@ -31,7 +32,11 @@ class TurnCache {
     static constexpr std::uint64_t kIdleFrames = 60;
     static constexpr int kSmallSide = 96;  // pixels: at most this long turns in coarse steps
 
-    explicit TurnCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `inBands`: the copy of a big picture is laid down in bands, each only as wide as the turned
+    // picture is there (the copy's corners are transparent, up to half of it at 45 degrees, and
+    // SDL walks them pixel by pixel all the same); false lays each copy whole, as one rectangle.
+    explicit TurnCache(SDL_Renderer* renderer, bool inBands = true)
+        : renderer_(renderer), inBands_(inBands) {}
 
     // Whether `src` of `texture`, `w` by `h` pixels turned `angle` degrees clockwise, is to be laid
     // down from a copy. Asked once for every turned picture of every frame, in the order they are
@@ -53,6 +58,7 @@ class TurnCache {
         TexturePtr texture;
         int width = 0, height = 0;
         float pivotX = 0, pivotY = 0;  // where the pivot lies in the copy
+        std::vector<SDL_Rect> bands;   // of the copy, top to bottom; none: laid whole
         size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -62,6 +68,7 @@ class TurnCache {
     void dropIdle();
 
     SDL_Renderer* renderer_;
+    bool inBands_;
     std::map<Key, Turned> turned_;
     struct Seen {
         int step = 0;
