@@ -383,8 +383,9 @@ TEST(SceneArrival, AHiddenPanelsBigPicturesWaitInTheCache) {
     auto reference = canvasFor(opened, assets);
     settle(*reference, opened);
 
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start == 0 ? "first start" : "later start");
+    // The third time the cache is damaged while the panel waits: the veil is drawn again.
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : start == 1 ? "later start" : "damaged cache");
         LiveGame game = makeGame(assets);
         build(game, false);
         auto canvas = canvasFor(game, assets);
@@ -395,6 +396,17 @@ TEST(SceneArrival, AHiddenPanelsBigPicturesWaitInTheCache) {
         const size_t all = reference->stage().images().size();
         EXPECT_EQ(images.size() + 1, all);
         EXPECT_EQ(cacheEntries(dir / "pictures").size(), all);
+
+        if (start == 2)
+            for (const fs::path& entry : cacheEntries(dir / "pictures")) {
+                std::string bytes;
+                {
+                    std::ifstream in(entry, std::ios::binary);
+                    bytes.assign(std::istreambuf_iterator<char>(in), {});
+                }
+                for (size_t at = 64; at < bytes.size(); at += 4093) bytes[at] ^= 0x55;
+                std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
+            }
 
         game.scene().findAny("Panel")->setActive(true);
         canvas->draw(game.scene(), game.engine().camera());

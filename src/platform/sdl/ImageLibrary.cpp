@@ -86,7 +86,7 @@ const ImageLibrary::Image* ImageLibrary::get(const std::string& name) {
         if (failed_.count(name)) return nullptr;
         if (pending_.count(name)) collectBackground(&name);
         // Kept ready in the picture cache only, or not asked for before: read or drawn now.
-        if (!images_.count(name) && !failed_.count(name)) load({name});
+        if (!images_.count(name) && !readWaiting(name) && !failed_.count(name)) load({name});
         it = images_.find(name);
         if (it == images_.end()) return nullptr;
     }
@@ -119,6 +119,8 @@ void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
     ++generation_;
     for (auto it = images_.begin(); it != images_.end();)
         it = wants_.count(it->first) ? std::next(it) : images_.erase(it);
+    for (auto it = waiting_.begin(); it != waiting_.end();)
+        it = wants_.count(it->first) ? std::next(it) : waiting_.erase(it);
     // What was made ahead for this scene, at the size it wants, is taken as it is.
     for (auto& [name, img] : ahead_) {
         auto want = wants_.find(name);
@@ -129,6 +131,7 @@ void ImageLibrary::enterScene(const Wants& now, const Wants& later) {
             continue;
         img.lastUsed = frame_;
         images_[name] = std::move(img);
+        waiting_.erase(name);
     }
     ahead_.clear();
     aheadBytes_ = 0;
@@ -163,7 +166,7 @@ void ImageLibrary::drawSoon(const std::vector<std::string>& names,
         if (auto it = images_.find(n); it != images_.end() && cache_ &&
                                        !it->second.cacheKey.empty() &&
                                        cache_->has(it->second.cacheKey)) {
-            images_.erase(it);
+            letGo(it);
             dropped = true;
         }
         if (!images_.count(n) && !failed_.count(n)) missing.push_back(n);
@@ -262,8 +265,17 @@ void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
         size_t bytes = static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4;
         // A panel's big picture waits in the cache for the panel to open; a small one is read
         // into its texture now.
-        if (static_cast<double>(bytes) >= kPanelWaitsScreens * static_cast<double>(screenBytes()))
+        if (static_cast<double>(bytes) >= kPanelWaitsScreens * static_cast<double>(screenBytes())) {
+            if (!pic.cacheKey.empty()) {
+                Image& waiting = waiting_[name];
+                waiting.width = pic.width;
+                waiting.height = pic.height;
+                waiting.worldWidth = pic.worldWidth;
+                waiting.worldHeight = pic.worldHeight;
+                waiting.cacheKey = pic.cacheKey;
+            }
             return;
+        }
         if (pic.inCache) {
             load({name});
             return;
@@ -385,7 +397,8 @@ void ImageLibrary::releaseIdle() {
         // Whatever remembers a texture by its address forgets the small ones on its own long
         // before; a big one went too soon for that, and says so.
         if (big) ++generation_;
-        it = images_.erase(it);
+        auto gone = it++;
+        letGo(gone);
         released = true;
     }
     if (released) giveBackFreed();
@@ -446,6 +459,30 @@ void ImageLibrary::load(const std::vector<std::string>& names) {
         cache_);
 }
 
+bool ImageLibrary::readWaiting(const std::string& name) {
+    auto it = waiting_.find(name);
+    if (it == waiting_.end()) return false;
+    Image img = std::move(it->second);
+    waiting_.erase(it);
+    if (!cache_) return false;
+    // No surface between the file and the texture, nor a batch for one picture.
+    auto read = cache_->upload(img.cacheKey, renderer_, pictureAccess_);
+    if (!read || read->width != img.width || read->height != img.height) return false;
+    img.texture = readied(std::move(read->texture));
+    img.opaque = read->opaque;
+    img.lastUsed = frame_;
+    images_[name] = std::move(img);
+    return true;
+}
+
+void ImageLibrary::letGo(std::map<std::string, Image, std::less<>>::iterator it) {
+    Image& waiting = waiting_[it->first];
+    waiting = std::move(it->second);
+    waiting.texture.reset();
+    waiting.shown = false;
+    images_.erase(it);
+}
+
 void ImageLibrary::take(const std::string& name, const std::filesystem::path& file,
                         PictureRasteriser::Picture& pic) {
     if (!pic.surface) {
@@ -459,16 +496,21 @@ void ImageLibrary::take(const std::string& name, const std::filesystem::path& fi
         log_.error("image file " + file.string() + ": no texture: " + SDL_GetError());
         return;
     }
+    waiting_.erase(name);
     Image& img = images_[name];
     if (img.texture) ++generation_;
     install(img, std::move(texture), pic);
     img.lastUsed = frame_;
 }
 
-void ImageLibrary::install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic) {
+TexturePtr ImageLibrary::readied(TexturePtr texture) {
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    img.texture = std::move(texture);
+    return texture;
+}
+
+void ImageLibrary::install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic) {
+    img.texture = readied(std::move(texture));
     img.width = pic.width;
     img.height = pic.height;
     img.worldWidth = pic.worldWidth;

@@ -72,10 +72,10 @@ class ImageLibrary {
     // `inCacheOnly` are only drawn into the picture cache (with one; without, they become textures
     // too) and read from it when first shown. Those `panels` (the pictures of a panel that opens
     // on a tap) do the same when they are big, a quarter of the screen or more: a texture held
-    // for a panel that may never open holds as much as a dozen props, and reading one when the
-    // panel opens costs that frame once (a full-screen veil at 1080p: 6 ms to read, 5 to upload
-    // with Mesa's CPU GL). The small ones become textures like `names`: a strip of them coming
-    // into view at once would cost a frame to read.
+    // for a panel that may never open holds as much as a dozen props, and reading one straight
+    // into its texture when the panel opens costs that frame once (a full-screen veil at 1080p:
+    // 8 ms with Mesa's CPU GL, 6.5 with the software renderer). The small ones become textures like
+    // `names`: a strip of them coming into view at once would cost a frame to read.
     void enterScene(const Wants& now, const Wants& later);
     void drawNow(const std::vector<std::string>& names);
     void drawSoon(const std::vector<std::string>& names,
@@ -141,8 +141,14 @@ class ImageLibrary {
     static PictureRasteriser::Request request(const std::filesystem::path& file, float ppu,
                                               int maxSide, const Want& want);
     void load(const std::vector<std::string>& names);
+    // Reads a picture waiting in the picture cache straight into its texture; false when it is
+    // not waiting or its entry is gone or damaged (then it is drawn again).
+    bool readWaiting(const std::string& name);
+    // Lets a picture's texture go, the picture cache keeping its pixels.
+    void letGo(std::map<std::string, Image, std::less<>>::iterator it);
     // A picture now on the GPU, as the stage draws it.
     static void install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic);
+    static TexturePtr readied(TexturePtr texture);  // smoothed and blended, as pictures are
     void take(const std::string& name, const std::filesystem::path& file,
               PictureRasteriser::Picture& pic);
     // Takes in finished background pictures: with `waitFor`, until that one is in; else what is
@@ -163,6 +169,10 @@ class ImageLibrary {
     std::uint64_t frame_ = 1;
     std::uint64_t generation_ = 0;
     std::map<std::string, Image, std::less<>> images_;
+    // Pictures the picture cache holds and no texture does (a hidden panel's veil, a picture let
+    // go when it had not been shown for a while): what they are and where the cache keeps them,
+    // to be read straight into a texture when next asked for.
+    std::map<std::string, Image, std::less<>> waiting_;
     std::set<std::string> failed_;
     std::unique_ptr<PictureRasteriser::Batch> background_;
     std::vector<std::string> backgroundNames_;  // by the batch's request index
