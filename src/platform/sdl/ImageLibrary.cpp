@@ -266,14 +266,7 @@ void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
         // A panel's big picture waits in the cache for the panel to open; a small one is read
         // into its texture now.
         if (static_cast<double>(bytes) >= kPanelWaitsScreens * static_cast<double>(screenBytes())) {
-            if (!pic.cacheKey.empty()) {
-                Image& waiting = waiting_[name];
-                waiting.width = pic.width;
-                waiting.height = pic.height;
-                waiting.worldWidth = pic.worldWidth;
-                waiting.worldHeight = pic.worldHeight;
-                waiting.cacheKey = pic.cacheKey;
-            }
+            wait(name, pic);
             return;
         }
         if (pic.inCache) {
@@ -282,7 +275,10 @@ void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
         }
     }
     // Only made sure of in the cache: it becomes a texture when it is first shown.
-    if (!pic.surface && pic.error.empty()) return;
+    if (!pic.surface && pic.error.empty()) {
+        wait(name, pic);
+        return;
+    }
     take(name, background_->requests()[i].file, pic);
 }
 
@@ -473,6 +469,16 @@ bool ImageLibrary::readWaiting(const std::string& name) {
     img.lastUsed = frame_;
     images_[name] = std::move(img);
     return true;
+}
+
+void ImageLibrary::wait(const std::string& name, const PictureRasteriser::Picture& pic) {
+    if (pic.cacheKey.empty() || pic.width <= 0 || pic.height <= 0) return;
+    Image& waiting = waiting_[name];
+    waiting.width = pic.width;
+    waiting.height = pic.height;
+    waiting.worldWidth = pic.worldWidth;
+    waiting.worldHeight = pic.worldHeight;
+    waiting.cacheKey = pic.cacheKey;
 }
 
 void ImageLibrary::letGo(std::map<std::string, Image, std::less<>>::iterator it) {

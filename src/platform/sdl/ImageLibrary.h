@@ -146,6 +146,8 @@ class ImageLibrary {
     bool readWaiting(const std::string& name);
     // Lets a picture's texture go, the picture cache keeping its pixels.
     void letGo(std::map<std::string, Image, std::less<>>::iterator it);
+    // Remembers a picture the cache holds, delivered without its pixels.
+    void wait(const std::string& name, const PictureRasteriser::Picture& pic);
     // A picture now on the GPU, as the stage draws it.
     static void install(Image& img, TexturePtr texture, const PictureRasteriser::Picture& pic);
     static TexturePtr readied(TexturePtr texture);  // smoothed and blended, as pictures are
@@ -169,9 +171,9 @@ class ImageLibrary {
     std::uint64_t frame_ = 1;
     std::uint64_t generation_ = 0;
     std::map<std::string, Image, std::less<>> images_;
-    // Pictures the picture cache holds and no texture does (a hidden panel's veil, a picture let
-    // go when it had not been shown for a while): what they are and where the cache keeps them,
-    // to be read straight into a texture when next asked for.
+    // Pictures the picture cache holds and no texture does (a hidden panel's veil, a prop waiting
+    // at no size to pop up, a picture let go when it had not been shown for a while): what they
+    // are and where the cache keeps them, to be read straight into a texture when next asked for.
     std::map<std::string, Image, std::less<>> waiting_;
     std::set<std::string> failed_;
     std::unique_ptr<PictureRasteriser::Batch> background_;

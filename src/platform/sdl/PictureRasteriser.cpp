@@ -398,11 +398,9 @@ void PictureRasteriser::Batch::State::plan() {
                     if (!p.pixels || r.intoTexture) {
                         // There already, and nobody wants its pixels now, or the taker reads
                         // them itself: nothing to read.
-                        if (p.pixels) {
-                            pic.width = p.width;
-                            pic.height = p.height;
-                            pic.inCache = true;
-                        }
+                        pic.width = p.width;
+                        pic.height = p.height;
+                        pic.inCache = p.pixels;
                         finished.push_back(i);
                         ++waiting;
                         continue;
