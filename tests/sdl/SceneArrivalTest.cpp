@@ -10,6 +10,7 @@
 #include "platform/sdl/PictureRasteriser.h"
 #include "platform/services/Log.h"
 #include "sdl/SdlTestSupport.h"
+#include "support/RunGame.h"
 
 using namespace cake;
 using namespace cake::test;
@@ -399,11 +400,7 @@ TEST(SceneArrival, AHiddenPanelsBigPicturesWaitInTheCache) {
 
         if (start == 2)
             for (const fs::path& entry : cacheEntries(dir / "pictures")) {
-                std::string bytes;
-                {
-                    std::ifstream in(entry, std::ios::binary);
-                    bytes.assign(std::istreambuf_iterator<char>(in), {});
-                }
+                std::string bytes = readFile(entry);
                 for (size_t at = 64; at < bytes.size(); at += 4093) bytes[at] ^= 0x55;
                 std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
             }

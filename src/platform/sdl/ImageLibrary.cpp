@@ -270,7 +270,8 @@ void ImageLibrary::takeBackground(size_t i, PictureRasteriser::Picture& pic) {
             return;
         }
         if (pic.inCache) {
-            load({name});
+            wait(name, pic);
+            if (!readWaiting(name)) load({name});
             return;
         }
     }
