@@ -76,7 +76,10 @@ void raise(const Drag::Notification& n) {
 }  // namespace
 
 const ClassInfo& Drag::classInfo() {
-    static const ClassInfo info = ClassTable<Drag>("Drag").field("offset", &Drag::offset).build();
+    static const ClassInfo info = ClassTable<Drag>("Drag")
+                                      .field("offset", &Drag::offset)
+                                      .sound("pourClip", &Drag::pourClip)
+                                      .build();
     return info;
 }
 
@@ -153,7 +156,9 @@ void Drag::dragRule() {
             prop,
             TweenRequest::moveTo(pour->pourAt.x, pour->pourAt.y).time(0.2f).easing(Ease::Linear));
         sendMessage(require("Scene_1"), pour->adding);
-        require<SoundSource>(require(pour->sound)).play();
+        auto& sound = require<SoundSource>(require(pour->sound));
+        if (!pourClip.empty()) sound.clip = pourClip;
+        sound.play();
         return;
     }
 

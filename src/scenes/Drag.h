@@ -27,6 +27,9 @@ class Drag : public Script {
     using Notification = std::vector<std::function<void()>>;
 
     Vec3 offset;  // the prop's position minus the touch point, taken at the press
+    // What the ingredient's pouring sound plays: the four powders share one sound, but each
+    // sounds like itself. Empty: the sound's own clip.
+    std::string pourClip;
     Notification ActionDownEvent;
     Notification ActionMoveEvent;
     Notification ActionUpEvent;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/sdl/MixdownAudio.h"
@@ -206,4 +209,70 @@ TEST(Mixdown, ThePlayButtonsClickIsHeardThoughTheMenuEndsInTheSameFrame) {
     Recording r = readWav(dir / "a.wav");
     EXPECT_EQ(r.peak(0, clicked), 0);
     EXPECT_GT(r.peak(clicked, clicked + 0.1), 3000) << "the click is heard";
+}
+
+namespace {
+
+double rms(const Recording& r) {
+    double energy = 0;
+    for (std::int16_t s : r.samples) energy += static_cast<double>(s) * s;
+    return r.samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(r.samples.size()));
+}
+
+// The volume a scene file gives the sound source on object `name`, wherever it sits.
+std::optional<double> volumeIn(const nlohmann::json& objects, const std::string& name) {
+    for (const auto& o : objects) {
+        if (o.value("name", "") == name)
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "SoundSource") return c.value("volume", 1.0);
+        if (o.contains("children"))
+            if (auto v = volumeIn(o["children"], name)) return v;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The music plays under every scene; a running machine is part of the kitchen, not louder than
+// the tune: the oven's hum and the mixer's whirr sit at or under it.
+TEST(Mixdown, RunningMachinesSitUnderTheMusic) {
+    struct Loop {
+        const char* scene;
+        const char* object;
+        const char* clip;
+    };
+    auto levelOf = [](Loop l) {
+        auto scene = nlohmann::json::parse(readFile(std::filesystem::path(CAKEDAY_ASSET_DIR) /
+                                                    "scenes" / (l.scene + std::string(".json"))));
+        auto volume = volumeIn(scene["objects"], l.object);
+        EXPECT_TRUE(volume) << l.scene << " has no sound on " << l.object;
+        return rms(readWav(std::filesystem::path(CAKEDAY_GEN_DIR) / "sounds" /
+                           (l.clip + std::string(".wav")))) *
+               volume.value_or(0);
+    };
+    const double music = levelOf({"Splash", "BgMusic", "menu_music"});
+    ASSERT_GT(music, 0);
+    for (Loop machine :
+         {Loop{"Scene2", "Oven_S", "oven_hum"}, Loop{"Scene1", "MixerSound", "mixer"}})
+        EXPECT_LE(levelOf(machine), music) << machine.object;
+}
+
+// What a child hears in a whole play-through, as rendered by the mix: nowhere above -1 dBFS, the
+// moments where several sounds meet (the oven's ding on a click, a placed design on next, home)
+// included.
+TEST(Mixdown, AWholePlayThroughPeaksAtOrBelowMinusOneDbfs) {
+    TempDir dir;
+    auto run = runGame({"--headless", "--autoplay", "--seconds", "70", "--seed", "1", "--audio-out",
+                        (dir / "a.wav").string(), "--trace", (dir / "t.jsonl").string(),
+                        "--settings", (dir / "s.json").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::set<std::string> scenes;
+    for (auto& e : readTrace(dir / "t.jsonl"))
+        if (e["event"] == "scene") scenes.insert(e["name"].get<std::string>());
+    ASSERT_TRUE(scenes.count("Scene5")) << "the robot played every scene";
+    Recording r = readWav(dir / "a.wav");
+    ASSERT_EQ(r.frames(), 70u * 44100);
+    const int minusOneDb = static_cast<int>(32768 * std::pow(10.0, -1.0 / 20));
+    EXPECT_LE(r.peak(0, 70), minusOneDb);
+    EXPECT_GT(rms(r), 32768 * std::pow(10.0, -35.0 / 20)) << "and it is heard";
 }

@@ -11,7 +11,10 @@
 using namespace cake;
 using namespace cake::test;
 
-// The window's sound, on SDL's silent dummy device: which channels play, and at what level.
+// The window's sound, on SDL's silent dummy device: which channels play, and at what level. A
+// source at full volume is mixed at the headroom's share of the mixer's scale.
+constexpr int kFull = static_cast<int>(MIX_MAX_VOLUME * cake::MixerAudio::kHeadroom);
+
 TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     MemoryLog log;
@@ -49,12 +52,10 @@ TEST(MixerAudio, PlaysStopsAndSetsEveryChannelsLevelAtOnce) {
     EXPECT_EQ(levels(), (std::multiset<int>{0, 0}))
         << "listener volume 0 silences everything at once";
     audio->setListenerVolume(1);
-    EXPECT_EQ(levels(), (std::multiset<int>{MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}))
-        << "each at its own volume";
+    EXPECT_EQ(levels(), (std::multiset<int>{kFull / 2, kFull})) << "each at its own volume";
     click.volume = 0.25f;
     audio->update();
-    EXPECT_EQ(levels(), (std::multiset<int>{MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME}))
-        << "a fade is heard";
+    EXPECT_EQ(levels(), (std::multiset<int>{kFull / 4, kFull})) << "a fade is heard";
 
     audio->stop(music);
     EXPECT_FALSE(audio->isPlaying(music));
@@ -91,7 +92,7 @@ TEST(MixerAudio, AForgottenOneShotPlaysOutAndAForgottenLoopStops) {
     for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
         if (Mix_Playing(i)) ch = i;
     ASSERT_GE(ch, 0);
-    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2) << "at the volume its source last had";
+    EXPECT_EQ(Mix_Volume(ch, -1), kFull / 2) << "at the volume its source last had";
     audio->setListenerVolume(0);
     EXPECT_EQ(Mix_Volume(ch, -1), 0) << "sound off silences it too";
     audio->update();
@@ -199,8 +200,8 @@ TEST(MixerAudio, AStreamedTuneFollowsItsVolumeTheListenerAndPause) {
         float listener, volume;
         int level;
     };
-    for (Step step : {Step{1, 0.6f, 77}, Step{0, 0.6f, 0}, Step{1, 0.6f, 77}, Step{1, 0.25f, 32},
-                      Step{1, 0, 0}, Step{0, 1, 0}, Step{1, 1, MIX_MAX_VOLUME}}) {
+    for (Step step : {Step{1, 0.6f, 38}, Step{0, 0.6f, 0}, Step{1, 0.6f, 38}, Step{1, 0.25f, 16},
+                      Step{1, 0, 0}, Step{0, 1, 0}, Step{1, 1, kFull}}) {
         tune.volume = step.volume;
         audio->setListenerVolume(step.listener);
         audio->update();

@@ -661,15 +661,16 @@ struct ShippedSound {
 };
 
 const ShippedSound kShippedSounds[] = {
-    {"click", 0.03, 0.2, Kind::OneShot},         {"next", 0.4, 1.5, Kind::OneShot},
-    {"flour_pour", 1.0, 1.4, Kind::OneShot},     {"milk_pour", 1.3, 1.7, Kind::OneShot},
-    {"egg_crack", 0.1, 0.6, Kind::OneShot},      {"mixer", 1.8, 2.5, Kind::SteadyLoop},
-    {"oven_hum", 2.5, 3.5, Kind::SteadyLoop},    {"oven_ding", 0.8, 2.5, Kind::OneShot},
-    {"cream", 1.0, 1.4, Kind::OneShot},          {"sparkle", 0.4, 1.5, Kind::OneShot},
-    {"pop_in", 0.08, 0.4, Kind::OneShot},        {"munch", 0.3, 0.5, Kind::OneShot},
-    {"fanfare", 1.7, 2.5, Kind::OneShot},        {"well_done", 1.2, 1.8, Kind::OneShot},
-    {"callout", 0.6, 2.0, Kind::OneShot},        {"whoosh", 0.2, 0.8, Kind::OneShot},
-    {"menu_music", 16.0, 24.0, Kind::MusicLoop},
+    {"click", 0.03, 0.2, Kind::OneShot},     {"next", 0.4, 1.5, Kind::OneShot},
+    {"flour_pour", 1.0, 1.4, Kind::OneShot}, {"corn_flour_pour", 1.0, 1.4, Kind::OneShot},
+    {"sugar_pour", 1.0, 1.4, Kind::OneShot}, {"baking_powder_pour", 1.0, 1.4, Kind::OneShot},
+    {"milk_pour", 1.3, 1.7, Kind::OneShot},  {"egg_crack", 0.1, 0.6, Kind::OneShot},
+    {"mixer", 1.8, 2.5, Kind::SteadyLoop},   {"oven_hum", 2.5, 3.5, Kind::SteadyLoop},
+    {"oven_ding", 0.8, 2.5, Kind::OneShot},  {"cream", 1.0, 1.4, Kind::OneShot},
+    {"sparkle", 0.4, 1.5, Kind::OneShot},    {"pop_in", 0.08, 0.4, Kind::OneShot},
+    {"munch", 0.3, 0.5, Kind::OneShot},      {"fanfare", 1.7, 2.5, Kind::OneShot},
+    {"well_done", 1.2, 1.8, Kind::OneShot},  {"callout", 0.6, 2.0, Kind::OneShot},
+    {"whoosh", 0.2, 0.8, Kind::OneShot},     {"menu_music", 16.0, 24.0, Kind::MusicLoop},
 };
 
 TEST(ShippedSoundsTest, EveryRecipeIsAccountedFor) {

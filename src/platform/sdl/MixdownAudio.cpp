@@ -9,7 +9,8 @@ namespace cake {
 
 namespace {
 constexpr size_t kBlock = 4096;
-}
+constexpr float kFullScale = 32768.0f;
+}  // namespace
 
 std::unique_ptr<MixdownAudio> MixdownAudio::open(const Clock& clock, const AssetPaths& assets,
                                                  Log& log, const std::filesystem::path& file,
@@ -85,13 +86,13 @@ bool MixdownAudio::isPlaying(const SoundSource& source) const {
 void MixdownAudio::mixUntil(double t) {
     if (finished_ || !wav_.isOpen()) return;
     auto target = static_cast<std::uint64_t>(std::llround(std::max(0.0, t) * kSampleRate));
-    while (wav_.framesWritten() < target) {
-        size_t frames =
-            static_cast<size_t>(std::min<std::uint64_t>(kBlock, target - wav_.framesWritten()));
+    while (mixed_ < target) {
+        size_t frames = static_cast<size_t>(std::min<std::uint64_t>(kBlock, target - mixed_));
         mix_.assign(frames * 2, 0.0f);
         for (Voice& v : voices_) {
             float volume = v.source ? v.source->volume : v.volume;
-            float gain = std::clamp(volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f);
+            float gain =
+                std::clamp(volume, 0.0f, 1.0f) * std::clamp(listener_, 0.0f, 1.0f) / kFullScale;
             for (size_t i = 0; i < frames; ++i) {
                 if (v.at >= v.frames) {
                     if (!v.loop) break;
@@ -103,17 +104,33 @@ void MixdownAudio::mixUntil(double t) {
             }
         }
         std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.at >= v.frames; });
-        out_.resize(frames * 2);
-        for (size_t i = 0; i < out_.size(); ++i)
-            out_[i] = static_cast<std::int16_t>(std::clamp(std::lround(mix_[i]), -32768L, 32767L));
-        wav_.write(out_.data(), frames);
+        mixed_ += frames;
+        limitAndWrite(frames);
     }
+}
+
+void MixdownAudio::limitAndWrite(size_t frames) {
+    limiter_.process(mix_.data(), mix_.data(), frames);
+    // The limiter hands each frame back a few frames late; the file is cut so that every sound
+    // still starts at its own game time.
+    size_t skip = static_cast<size_t>(std::min<std::uint64_t>(frames, lateFrames_));
+    lateFrames_ -= skip;
+    out_.resize((frames - skip) * 2);
+    for (size_t i = 0; i < out_.size(); ++i)
+        out_[i] = static_cast<std::int16_t>(
+            std::clamp(std::lround(mix_[2 * skip + i] * kFullScale), -32768L, 32767L));
+    wav_.write(out_.data(), frames - skip);
 }
 
 bool MixdownAudio::finish() {
     if (finished_) return true;
     mixUntil(clock_.time);
     finished_ = true;
+    if (wav_.isOpen()) {
+        // The last frames still inside the limiter are pushed out by as much silence.
+        mix_.assign(limiter_.delayFrames() * 2, 0.0f);
+        limitAndWrite(limiter_.delayFrames());
+    }
     return wav_.close();
 }
 

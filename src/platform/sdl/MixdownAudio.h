@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Clock.h"
 #include "platform/sdl/ClipBank.h"
 #include "platform/sdl/WavFileWriter.h"
@@ -19,7 +20,8 @@ namespace cake {
 // silent "dummy" device for that), but the mix is our own: every frame, the sources that play are
 // summed up to the game clock's present, each at its volume times the listener volume, looping
 // or ending as the window would. Being driven by the game clock, the file is the same on every
-// run, and a sound "plays" for exactly its length of game time, as the timed model has it.
+// run, and a sound "plays" for exactly its length of game time, as the timed model has it. The
+// mix ends in the same limiter as the window's, so the file holds what a listener would hear.
 // Every clip is decoded whole here, the long tune too: the window streams that one from its file
 // to save memory, but SDL_mixer's music stream can only be heard through the device, never read
 // back to be mixed by the game clock, and a file rendered once is no place to save 3 MiB.
@@ -57,10 +59,14 @@ class MixdownAudio : public AudioOutput {
     MixdownAudio(const Clock& clock, const AssetPaths& assets, Log& log)
         : clock_(clock), clips_(assets, log) {}
     void mixUntil(double t);
+    void limitAndWrite(size_t frames);
 
     const Clock& clock_;
     ClipBank clips_;
     WavFileWriter wav_;
+    Limiter limiter_{kSampleRate, 2};
+    std::uint64_t mixed_ = 0;                            // frames of game time mixed
+    std::uint64_t lateFrames_ = limiter_.delayFrames();  // still to cut from the file's start
     std::vector<Voice> voices_;
     std::vector<float> mix_;
     std::vector<std::int16_t> out_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/services/Log.h"
@@ -41,6 +42,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
+    audio->startLimiter();
     int n = Mix_AllocateChannels(kFirstChannels);
     audio->owners_.assign(n, nullptr);
     audio->volumes_.assign(n, 1.0f);
@@ -52,6 +54,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
 MixerAudio::~MixerAudio() {
     stream_.stop();
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     clips_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -67,7 +70,37 @@ int MixerAudio::channelOf(const SoundSource& source) const {
 
 int MixerAudio::levelOf(float volume) const {
     return static_cast<int>(
-        std::lround(std::clamp(volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        std::lround(std::clamp(volume * listener_, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME));
+}
+
+void MixerAudio::startLimiter() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_SetPostMix(nullptr, nullptr);
+    if (format != AUDIO_S16SYS) {
+        // Not the format asked for (SDL_mixer converts for the device itself, so this is not
+        // expected): the mix goes out as SDL_mixer makes it.
+        limiter_.reset();
+        return;
+    }
+    limiterChannels_ = std::max(1, channels);
+    limiter_ = std::make_unique<Limiter>(rate, limiterChannels_);
+    Mix_SetPostMix(&MixerAudio::limit, this);
+}
+
+// Runs on the sound device's thread, which alone touches the limiter once it is set up.
+void MixerAudio::limit(void* self, Uint8* stream, int bytes) {
+    auto& audio = *static_cast<MixerAudio*>(self);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    const size_t count = static_cast<size_t>(bytes) / sizeof(std::int16_t);
+    audio.limiting_.resize(count);
+    for (size_t i = 0; i < count; ++i) audio.limiting_[i] = samples[i] / (32768.0f * kHeadroom);
+    audio.limiter_->process(audio.limiting_.data(), audio.limiting_.data(),
+                            count / static_cast<size_t>(audio.limiterChannels()));
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(
+            std::clamp(std::lround(audio.limiting_[i] * 32768.0f), -32768L, 32767L));
 }
 
 void MixerAudio::applyVolume(int ch) {
@@ -193,6 +226,7 @@ void MixerAudio::deviceLost() {
     std::fill(owners_.begin(), owners_.end(), nullptr);
     channels_.clear();
     clips_.clear();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     open_ = false;
     log_.info("the sound device is gone; the game goes on without sound");
@@ -200,6 +234,7 @@ void MixerAudio::deviceLost() {
 
 bool MixerAudio::openDevice() {
     if (openMixer() != 0) return false;
+    startLimiter();
     int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
     owners_.assign(n, nullptr);
     volumes_.assign(n, 1.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Limiter.h"
 #include "platform/sdl/ClipBank.h"
 #include "platform/sdl/MusicStream.h"
 
@@ -15,9 +16,15 @@ namespace cake {
 // long looping tune takes the mixer's music stream and is read from its file as it plays
 // (MusicStream has the rule). The listener volume scales every channel and the stream at once;
 // a source's own volume is read again each frame, so a fade written by a script is heard. Loops
-// that were playing when the device went come back with it.
+// that were playing when the device went come back with it. The whole mix, tune included, ends in
+// a limiter (the one the headless mixdown uses), so sounds that pile up never clip.
 class MixerAudio : public AudioOutput {
   public:
+    // SDL_mixer adds its channels up in 16 bits and clips what goes over; every channel is mixed
+    // at half its level so that several loud sounds at once still fit, and the limiter at the end
+    // of the mix brings the level back and keeps the peaks under its ceiling.
+    static constexpr float kHeadroom = 0.5f;
+
     // Null, with `error` saying why, when no sound device can be opened.
     static std::unique_ptr<MixerAudio> open(const AssetPaths& assets, Log& log, std::string& error);
     ~MixerAudio() override;
@@ -43,6 +50,10 @@ class MixerAudio : public AudioOutput {
     void applyVolume(int channel);
     void releaseChannel(const SoundSource& source);
     bool openDevice();
+    // The limiter is made for the device's rate and channels each time a device opens.
+    void startLimiter();
+    static void limit(void* self, Uint8* stream, int bytes);
+    int limiterChannels() const { return limiterChannels_; }
 
     ClipBank clips_;
     MusicStream stream_;
@@ -62,6 +73,9 @@ class MixerAudio : public AudioOutput {
     // Loops heard when the device went, or asked for while there was none: they play again once
     // a device is back, unless stopped or forgotten meanwhile.
     std::vector<SoundSource*> lostLoops_;
+    std::unique_ptr<Limiter> limiter_;
+    int limiterChannels_ = 1;
+    std::vector<float> limiting_;  // the device thread's scratch
 };
 
 }  // namespace cake
