@@ -415,23 +415,43 @@ TEST_F(Decorating, TabsSwitchTheStripsAndTouchNothingElse) {
     EXPECT_NEAR(stripOffset("DollStrip"), dollScroll, 1e-4);
 }
 
-TEST_F(Decorating, EveryItemOfTheShownStripMeasuresTheFingerFromItsOwnLastPress) {
-    // Doll1 was pressed and let go; the finger then goes down on Doll2, below it, and pulls far
-    // left. Seen from Doll1's press, the finger ends up within 30 degrees of straight left, so
-    // Doll1 comes out too, and on release the later of the two is the one that stays.
-    Vec3 one = at("Doll1");
-    press(one);
-    lift(one);
-    Vec3 two = at("Doll2");
-    press(two);
-    slide(two, {-0.3f, two.y + 0.4f, 0}, 20);
-    EXPECT_EQ(copies().size(), 2u);
-    EXPECT_EQ(lines("left swipe"), 2);
-    lift({-0.3f, two.y + 0.4f, 0});
-    game->frames(1);
-    EXPECT_EQ(childNames("DollsCollect"), (std::vector<std::string>{"Doll2Pic(Clone)"}));
-    EXPECT_EQ(copies().size(), 1u);
-    EXPECT_EQ(count("sound", "D_ChangeSound"), 2);
+struct EarlierTaps {
+    const char* name;
+    bool designs;
+    std::vector<std::string> tapped;  // pressed and let go where they stand, in this order
+    std::string dragged;              // then pulled far left, over the cake, and let go
+};
+
+// Items tapped before still measure the finger from their own presses; seen from there, a later
+// pull on another item lies straight left too. Only the item the finger went down on comes out.
+TEST_F(Decorating, OnlyTheItemThePressBeganOnPullsOutACopy) {
+    const EarlierTaps cases[] = {
+        {"one doll tapped above", false, {"Doll1"}, "Doll2"},
+        {"dolls tapped above and below", false, {"Doll1", "Doll3", "Doll1"}, "Doll2"},
+        {"a design tapped above", true, {"Design1"}, "Design2"},
+    };
+    for (const EarlierTaps& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        if (c.designs) showCakes();
+        for (const std::string& item : c.tapped) {
+            press(at(item));
+            lift(at(item));
+        }
+        Vec3 from = at(c.dragged);
+        Vec3 to{-0.3f, from.y + (c.designs ? -0.4f : 0.4f), 0};
+        press(from);
+        slide(from, to, 20);
+        ASSERT_EQ(copies().size(), 1u);
+        EXPECT_EQ(copies()[0]->name(), c.dragged + "Pic(Clone)");
+        EXPECT_EQ(lines("left swipe"), 1);
+        lift(to);
+        game->frames(1);
+        const std::string holder = c.designs ? "CakesCollect" : "DollsCollect";
+        EXPECT_EQ(childNames(holder), (std::vector<std::string>{c.dragged + "Pic(Clone)"}));
+        EXPECT_EQ(copies().size(), 1u);
+        EXPECT_EQ(count("sound", c.designs ? "ChangeSound" : "D_ChangeSound"), 1);
+    }
 }
 
 TEST_F(Decorating, TheDecoratedCakeArrivesInTheEatingScene) {
