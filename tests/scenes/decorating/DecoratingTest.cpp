@@ -334,36 +334,63 @@ TEST_F(Decorating, TheNextButtonComesOnceBothAreOnOncePerVisit) {
     EXPECT_TRUE(gm().cakeCheck);
 }
 
-TEST_F(Decorating, FlagsLeftFromAnEarlierVisitCountInTheNextOne) {
-    // A doll placed, then the scene left through the pause panel's restart: in the next visit a
-    // design alone brings the next button.
+// Whatever an earlier visit left in the shared flags, a visit starts with a bare cake and the
+// flags say so: the next button waits for a doll and a design on this cake.
+TEST_F(Decorating, AVisitsFlagsSayWhatItsOwnCakeHolds) {
+    struct LeftOver {
+        bool doll, design;
+    };
+    for (LeftOver c : {LeftOver{true, false}, LeftOver{false, true}, LeftOver{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.doll) + std::to_string(c.design));
+        open(c.doll, c.design);
+        EXPECT_FALSE(gm().dollCheck);
+        EXPECT_FALSE(gm().cakeCheck);
+        Vec3 parked = at("NextBtn");
+        if (c.doll) {
+            showCakes();
+            place("Design1", {0.0f, -1.0f, 0});
+        } else {
+            place("Doll1", {0.0f, 1.0f, 0});
+        }
+        game->frames(2);
+        EXPECT_EQ(count("sound", "EndSound"), 0);
+        EXPECT_EQ(at("NextBtn").x, parked.x);
+    }
+}
+
+TEST_F(Decorating, RestartingFromThePauseCardStartsAgainFromTheBareCake) {
+    // A doll placed, then the step started again: a design alone on the new cake brings no next
+    // button, and a doll beside it does.
     place("Doll1", {0.0f, 1.0f, 0});
     restartThroughPause();
     ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene4", "Scene4"}));
     EXPECT_TRUE(childNames("DollsCollect").empty());
+    EXPECT_FALSE(gm().dollCheck);
     EXPECT_FALSE(gm().bolCheck);
     showCakes();
     place("Design1", {0.0f, -1.0f, 0});
-    game->frames(1);
-    EXPECT_EQ(count("sound", "EndSound"), 1);
-
-    // Both changed after the reveal, then restarted: the button is there in the first frame.
+    game->frames(2);
+    EXPECT_EQ(count("sound", "EndSound"), 0);
     game->tapObject("DollTab");
     place("Doll2", {0.0f, 1.0f, 0});
+    game->frames(1);
+    EXPECT_EQ(count("sound", "EndSound"), 1);
+    EXPECT_NEAR(at("NextBtn").x, 2.498236f, 1e-5);
+
+    // Both changed after the reveal, then started again: the new cake is bare, and so is the way
+    // on.
     showCakes();
     place("Design2", {0.0f, -1.0f, 0});
+    game->tapObject("DollTab");
+    place("Doll3", {0.0f, 1.0f, 0});
     ASSERT_TRUE(gm().dollCheck && gm().cakeCheck);
-    size_t loads = game->events("scene").size();
-    restartThroughPause(false);
-    ASSERT_EQ(game->events("scene").size(), loads + 1);
-    int firstFrame = game->events("scene").back()["frame"].get<int>() + 1;
-    auto ends = game->events("sound");
-    ASSERT_EQ(count("sound", "EndSound"), 2);
-    int revealed = -1;
-    for (auto& e : ends)
-        if (e["name"] == "EndSound") revealed = e["frame"].get<int>();
-    EXPECT_EQ(revealed, firstFrame);
-    EXPECT_NEAR(at("NextBtn").x, 2.498236f, 1e-5);
+    restartThroughPause();
+    Vec3 parked = at("NextBtn");
+    EXPECT_GT(parked.x, 4.0f);
+    game->frames(10);
+    EXPECT_EQ(count("sound", "EndSound"), 1);
+    EXPECT_EQ(at("NextBtn").x, parked.x);
+    EXPECT_FALSE(gm().dollCheck || gm().cakeCheck);
 }
 
 TEST_F(Decorating, ThePauseButtonOpensThePanelThisScenesWayAndTheStripsStay) {
