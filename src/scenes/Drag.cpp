@@ -214,6 +214,8 @@ void Drag::releaseRule() {
         return;
     }
     if (name == "Mixer") {
+        // Off and at rest, whether it was let go over the bowl or beside it.
+        require<ToolkitSprite>(prop).setSprite("mixer");
         tweens().run(
             prop, TweenRequest::moveTo(kMixerRest.x, kMixerRest.y).time(0.2f).easing(Ease::Linear));
         require<SoundSource>(require("MixerSound")).stop();
