@@ -16,6 +16,7 @@ namespace cake {
 const ClassInfo& SceneFive::classInfo() {
     static const ClassInfo info =
         ClassTable<SceneFive>("SceneFive")
+            .field("plainCake", &SceneFive::plainCake)
             .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
             .handler("HomeBtn", &SceneFive::HomeBtn)
             .routine("WaitHome", &SceneFive::WaitHome)
@@ -32,7 +33,16 @@ const ClassInfo& SceneFive::classInfo() {
 }
 
 void SceneFive::start() {
+    serveThePlainCakeIfNoneCame();
     startRoutine(Opening());
+}
+
+// Started on its own, the scene has no cake carried over from the decorating scene: it serves the
+// bare one the decorating scene starts from, so it can be played and checked by itself.
+void SceneFive::serveThePlainCakeIfNoneCame() {
+    if (find("MainObject")) return;
+    SceneObject& bare = require(plainCake, "plainCake");
+    instantiate(bare, bare.position()).setName("MainObject");
 }
 
 TimedRoutine SceneFive::Opening() {

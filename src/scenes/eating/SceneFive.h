@@ -11,6 +11,8 @@ class SceneFive : public Script {
   public:
     static const ClassInfo& classInfo();
 
+    ObjectRef plainCake;  // the decorating scene's bare cake, for a visit that brought none
+
     void start() override;
     void update() override;
 
@@ -23,6 +25,7 @@ class SceneFive : public Script {
 
   private:
     TimedRoutine Opening();
+    void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);
     void playClick();
 };

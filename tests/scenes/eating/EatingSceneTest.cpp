@@ -247,6 +247,58 @@ TEST_F(Eating, EatAgainServesTheSameCakeWithoutItsBitesAndCountsAfresh) {
     EXPECT_NEAR(obj("HomeBtn").position().x, 2.319383f, 1e-3);
 }
 
+// Started on its own, with no cake carried over, the scene serves the decorating scene's bare cake
+// and plays through as ever; a carried cake is served alone, with no bare one beside it.
+TEST_F(Eating, StartedOnItsOwnTheSceneServesTheBareCakeAndPlaysThrough) {
+    for (bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "a cake carried over" : "started on its own");
+        if (carried) {
+            serve();
+        } else {
+            game = std::make_unique<TestGame>();
+            ASSERT_TRUE(game->begin("Scene5"));
+            game->frames(1);
+            entered = 0;
+        }
+        std::vector<SceneObject*> cakes;
+        game->scene().forEachObject([&](SceneObject& o) {
+            if (o.name().starts_with("MainObject")) cakes.push_back(&o);
+        });
+        ASSERT_EQ(cakes.size(), 1u);
+        EXPECT_EQ(game->scene().find("MainObject"), cakes[0]);
+        if (carried) {
+            EXPECT_EQ(cakes[0], cake);
+            continue;
+        }
+        SceneObject& bare = *cakes[0];
+        EXPECT_EQ(bare.parent(), nullptr);
+        EXPECT_FALSE(game->scene().isKept(bare));
+        EXPECT_EQ(obj("Cake").parent(), &bare);
+        EXPECT_EQ(obj("Cake").get<SpriteRenderer>()->image, "decorating/cake_plain");
+        for (const char* holder : {"CakesCollect", "DollsCollect"}) {
+            EXPECT_EQ(obj(holder).parent(), &bare);
+            EXPECT_TRUE(obj(holder).children().empty());
+        }
+
+        greeted();
+        EXPECT_NEAR(bare.position().x, 0.85f, 1e-4);
+        EXPECT_NEAR(bare.position().y, 2.7f, 1e-4);
+        eatTen();
+        EXPECT_EQ(bites(), 10);
+        game->seconds(1.5);
+        EXPECT_NEAR(obj("HomeBtn").position().x, 2.319383f, 1e-3);
+        // Eating again serves a bare cake once more, and only one.
+        game->tapObject("EatAgainPicture");
+        game->seconds(1.2);
+        ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene5", "Scene5"}));
+        int served = 0;
+        game->scene().forEachObject([&](SceneObject& o) { served += o.name() == "MainObject"; });
+        EXPECT_EQ(served, 1);
+        EXPECT_EQ(bites(), 0);
+        EXPECT_TRUE(game->errorLines().empty());
+    }
+}
+
 TEST_F(Eating, HomeAndReplayTakeTheCakeAwayAndGoToTheMenuASecondAfterTheTap) {
     for (const char* button : {"HomeBtn", "ReplayBtn"}) {
         SCOPED_TRACE(button);
