@@ -27,6 +27,7 @@ class SceneFive : public Script {
     TimedRoutine Opening();
     void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);
+    void letTheCrumbsFall();
     void playClick();
 };
 

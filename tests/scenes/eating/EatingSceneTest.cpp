@@ -215,6 +215,48 @@ TEST_F(Eating, TheEndButtonsSetOffAfterTheTenthBiteEachOnItsOwnDelayAndMoveOnce)
     EXPECT_EQ(gm().eatCount, 12);
 }
 
+// While there is cake round them, a bite's crumbs lie on it. Once the end buttons come the cake is
+// eaten and they drop off the table, as do those of any later bite; the bites stay cut out.
+TEST_F(Eating, OnceTheEndButtonsComeTheCrumbsDropOffTheTable) {
+    auto crumbs = [&] {
+        std::vector<SceneObject*> out;
+        game->scene().forEachObject([&](SceneObject& o) {
+            if (o.name() == "BiteCrumbs" && o.parent() &&
+                o.parent()->name() == "DepthMask(Clone)" && !o.destroyed())
+                out.push_back(&o);
+        });
+        return out;
+    };
+    greeted();
+    for (int i = 0; i < 9; ++i) game->tap(-1.5f + 0.3f * static_cast<float>(i), 0.5f);
+    ASSERT_EQ(crumbs().size(), 9u);
+    std::vector<float> lying;
+    for (SceneObject* c : crumbs()) lying.push_back(c->position().y);
+    game->seconds(1);
+    for (size_t i = 0; i < lying.size(); ++i) EXPECT_EQ(crumbs()[i]->position().y, lying[i]);
+
+    game->tap(1.2f, 0.5f);
+    lying.push_back(crumbs().back()->position().y);
+    game->seconds(0.5);
+    auto falling = crumbs();
+    ASSERT_EQ(falling.size(), 10u);
+    for (size_t i = 0; i < falling.size(); ++i)
+        EXPECT_LT(falling[i]->position().y, lying[i] - 0.5f);
+    game->seconds(2.5);
+    EXPECT_TRUE(crumbs().empty());
+    EXPECT_EQ(bites(), 10);
+    // The template keeps its crumbs for the bites to come, and a bite taken now loses its own too.
+    EXPECT_EQ(obj("DepthMask").children().size(), 1u);
+    game->tap(-0.5f, -0.5f);
+    ASSERT_EQ(crumbs().size(), 1u);
+    float first = crumbs()[0]->position().y;
+    game->seconds(0.5);
+    EXPECT_LT(crumbs()[0]->position().y, first - 0.5f);
+    game->seconds(2.5);
+    EXPECT_TRUE(crumbs().empty());
+    EXPECT_EQ(bites(), 11);
+}
+
 TEST_F(Eating, EatAgainServesTheSameCakeWithoutItsBitesAndCountsAfresh) {
     greeted();
     eatTen();
