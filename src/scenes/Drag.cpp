@@ -14,6 +14,7 @@
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/batter/BatterSpots.h"
 #include "scenes/filling/FillingSpots.h"
+#include "scenes/oven/OvenSpots.h"
 
 namespace cake {
 
@@ -32,7 +33,7 @@ constexpr Region kCake{-2.32f, 1.82f, -3.3f, 2.0f};
 constexpr Vec2 kWaitingSpot = BatterSpots::waiting;
 constexpr Vec2 kFlourWaitingSpot = BatterSpots::flourWaiting;
 constexpr Vec2 kMixerRest = BatterSpots::mixerRest;
-constexpr Vec2 kBowlHome{0.04413262f, -2.331984f};
+constexpr Vec2 kBowlHome = OvenSpots::bowlOnCounter;
 constexpr Vec2 kCreamBagHome = FillingSpots::bagHome;
 
 // An ingredient's part of the pour: tipped over the bowl, it hands the rest to the batter scene.
@@ -219,6 +220,8 @@ void Drag::releaseRule() {
         return;
     }
     if (name == "Mixer") {
+        // Off and at rest, whether it was let go over the bowl or beside it.
+        require<ToolkitSprite>(prop).setSprite("mixer");
         tweens().run(
             prop, TweenRequest::moveTo(kMixerRest.x, kMixerRest.y).time(0.2f).easing(Ease::Linear));
         require<SoundSource>(require("MixerSound")).stop();

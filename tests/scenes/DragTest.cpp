@@ -142,7 +142,7 @@ TEST(Drag, BowlLetGoShortOfTheOvenGlidesToItsOwnSpotAndStaysDraggable) {
     expectAt(g.at("Bowl"), {1, -0.5f}, "follows the finger");
     g.lift({1, -0.5f});
     g.game.seconds(0.3);
-    expectAt(g.at("Bowl"), {0.04413262f, -2.331984f}, "its return point, not where it started");
+    expectAt(g.at("Bowl"), {0.0f, -2.0f}, "back on the counter, where it came in");
     EXPECT_TRUE(g.draggable("Bowl"));
     EXPECT_FALSE(g.obj("ONBtn").get<ToolkitButton>()->enabled());
 }

@@ -21,7 +21,7 @@ const ClassInfo& SceneFour::classInfo() {
             .routine("WaitNext", &SceneFour::WaitNext)
             .handler("Paused_Fun", &SceneFour::Paused_Fun)
             .looksUp({"BtnSound", "NxtSound", "EndSound", "EndParticls", "NextBtn", "MainObject",
-                      "P_Bg", "Paused_Menu", "P_Resume_X", "Panel"})
+                      "P_Bg", "Paused_Menu", "P_Resume_X", "Panel", "DollsCollect", "CakesCollect"})
             .build();
     return info;
 }
@@ -35,11 +35,16 @@ void SceneFour::awake() {
     button->setActionUp("Paused_Fun");
 }
 
+// The flags outlive the scene, but each visit brings its own cake, bare on a fresh load: they
+// start out saying what this cake holds, so a doll put on the cake of a visit that was restarted
+// does not count for this one.
 void SceneFour::start() {
-    GameManager::Instance(state()).bolCheck = false;
+    GameManager& gm = GameManager::Instance(state());
+    gm.bolCheck = false;
+    gm.dollCheck = !require("DollsCollect").children().empty();
+    gm.cakeCheck = !require("CakesCollect").children().empty();
 }
 
-// The flags outlive the scene: a doll placed in an earlier visit still counts now.
 void SceneFour::update() {
     GameManager& gm = GameManager::Instance(state());
     if (!gm.dollCheck || !gm.cakeCheck || gm.bolCheck) return;

@@ -39,6 +39,12 @@ void StripItemDrag::onPointerDown() {
     firstPressPos = swipePointer();
     objDrag = false;
     inst = false;
+    pressedHere_ = true;
+}
+
+// A strip hidden under the finger never hears that finger lift.
+void StripItemDrag::onDisable() {
+    pressedHere_ = false;
 }
 
 void StripItemDrag::update() {
@@ -54,7 +60,9 @@ void StripItemDrag::SwipeDedection() {
     Vec2 p = swipePointer();
     secondPressPos = p;
     currentSwip = {p.x - firstPressPos.x, p.y - firstPressPos.y};
-    if (inst) return;
+    // Only the item the finger went down on comes out: measured from their own older presses,
+    // the others would follow the same finger too.
+    if (inst || !pressedHere_) return;
 
     // The first condition of each test reads the vertical part of the swipe, the left and right
     // ones against a quarter of the screen's width; each test leaves the swipe normalized for the
@@ -113,6 +121,7 @@ void StripItemDrag::Drags() {
 }
 
 void StripItemDrag::release() {
+    pressedHere_ = false;
     require<ScrollView>(require(srct, "srct")).setEnabled(true);
     EggsUp_Func();
     move = {};

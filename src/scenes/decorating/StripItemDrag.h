@@ -12,8 +12,9 @@ namespace cake {
 // it either takes its place on the cake (replacing the one before it) or falls away.
 //
 // The held and released steps follow the primary button itself, not a touch on this item: every
-// item of the shown strip measures the finger against its own last press. `CakesDrag` and
-// `DollDrag` differ only in where their copies go and what placing one does.
+// item of the shown strip measures the finger against its own last press, but only the item the
+// finger went down on pulls out a copy. `CakesDrag` and `DollDrag` differ only in where their
+// copies go and what placing one does.
 class StripItemDrag : public Script {
   public:
     // Screen pixels, measured from the bottom-left corner with y up, so that "up" is up.
@@ -32,6 +33,7 @@ class StripItemDrag : public Script {
 
     void start() override;
     void onPointerDown() override;
+    void onDisable() override;
     void update() override;
 
     void SwipeDedection();
@@ -61,6 +63,7 @@ class StripItemDrag : public Script {
     void release();
 
     std::deque<ObjectRef> falling_;
+    bool pressedHere_ = false;  // the finger now down went down on this item
 };
 
 template <class T>

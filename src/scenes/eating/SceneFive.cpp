@@ -1,9 +1,12 @@
 #include "scenes/eating/SceneFive.h"
 
+#include <vector>
+
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ClassTable.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/Links.h"
@@ -16,6 +19,7 @@ namespace cake {
 const ClassInfo& SceneFive::classInfo() {
     static const ClassInfo info =
         ClassTable<SceneFive>("SceneFive")
+            .field("plainCake", &SceneFive::plainCake)
             .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
             .handler("HomeBtn", &SceneFive::HomeBtn)
             .routine("WaitHome", &SceneFive::WaitHome)
@@ -32,7 +36,16 @@ const ClassInfo& SceneFive::classInfo() {
 }
 
 void SceneFive::start() {
+    serveThePlainCakeIfNoneCame();
     startRoutine(Opening());
+}
+
+// Started on its own, the scene has no cake carried over from the decorating scene: it serves the
+// bare one the decorating scene starts from, so it can be played and checked by itself.
+void SceneFive::serveThePlainCakeIfNoneCame() {
+    if (find("MainObject")) return;
+    SceneObject& bare = require(plainCake, "plainCake");
+    instantiate(bare, bare.position()).setName("MainObject");
 }
 
 TimedRoutine SceneFive::Opening() {
@@ -91,6 +104,25 @@ void SceneFive::update() {
         tweens().run(require(a.button),
                      TweenRequest::moveTo(a.x, a.y).time(0.5f).after(a.delay).easing(Ease::Spring));
     gm.eatCount = 12;
+    letTheCrumbsFall();
+}
+
+// The cake is eaten: the crumbs round its bites have nothing left to lie on, so they drop off the
+// table, and so do those of any bite taken now. The bite template keeps its own.
+void SceneFive::letTheCrumbsFall() {
+    constexpr float kOutOfSight = -12;  // as far below the stage as the bite template waits
+    const SceneObject& original = require("DepthMask");
+    std::vector<SceneObject*> crumbs;
+    scene().forEachObject([&](SceneObject& o) {
+        if (o.name() == "BiteCrumbs" && o.parent() && o.parent() != &original && !o.destroyed())
+            crumbs.push_back(&o);
+    });
+    for (SceneObject* c : crumbs) {
+        if (!c->get<RigidBody>())
+            c->add<RigidBody>();
+        else if (c->position().y < kOutOfSight)
+            destroy(*c);
+    }
 }
 
 // The cake stays: the same one comes back without its bites, which belong to this scene.

@@ -11,6 +11,8 @@ class SceneFive : public Script {
   public:
     static const ClassInfo& classInfo();
 
+    ObjectRef plainCake;  // the decorating scene's bare cake, for a visit that brought none
+
     void start() override;
     void update() override;
 
@@ -23,7 +25,9 @@ class SceneFive : public Script {
 
   private:
     TimedRoutine Opening();
+    void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);
+    void letTheCrumbsFall();
     void playClick();
 };
 

@@ -11,6 +11,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/Drag.h"
+#include "scenes/oven/OvenSpots.h"
 #include "shell/GameManager.h"
 
 namespace cake {
@@ -20,6 +21,7 @@ namespace {
 // Where the hints wait when they are not wanted: behind the fridge.
 constexpr float kParkX = -5.38f, kParkY = 1.15f;
 constexpr float kHintX = -1.38f, kHintY = 1.15f;
+constexpr Vec2 kCounter = OvenSpots::bowlOnCounter;
 
 std::string numberText(float value) {
     char buffer[32];
@@ -55,7 +57,9 @@ TimedRoutine SceneTwo::Arrive() {
     co_await wait(0.01);
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
     SceneObject& bowl = require("Bowl");
-    tweens().run(bowl, TweenRequest::moveTo(0, -2).time(0.4f).after(0.8f).easing(Ease::Spring));
+    tweens().run(
+        bowl,
+        TweenRequest::moveTo(kCounter.x, kCounter.y).time(0.4f).after(0.8f).easing(Ease::Spring));
     tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
     co_await wait(0.4);
     require<ToolkitButton>(require("ONBtn")).setEnabled(true);
@@ -120,7 +124,8 @@ void SceneTwo::OpenTheOven() {
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
     SceneObject& bowl = require("Bowl");
     tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
-    tweens().run(bowl, TweenRequest::moveTo(0, -2).time(0.2f).easing(Ease::Spring));
+    tweens().run(bowl,
+                 TweenRequest::moveTo(kCounter.x, kCounter.y).time(0.2f).easing(Ease::Spring));
     require("Indication").setPosition({kParkX, kParkY, 0});
     require<ToolkitSprite>(require("Oven")).setSprite("oven-open");
     tweens().run(

@@ -355,6 +355,32 @@ TEST_F(Mixing, MixesOnlyWhileHeldInTheBowlAndResumesWhereItPaused) {
     EXPECT_FALSE(obj("Items").activeSelf()) << "stays hidden";
 }
 
+// Let go before the batter is mixed, the mixer is off: it rests with its resting picture, wherever
+// the finger lifted, and runs again once it is back in the bowl.
+TEST_F(Mixing, LetGoBeforeTheBatterIsMixedTheMixerRestsWithItsRestingPicture) {
+    struct LetGo {
+        const char* name;
+        Vec2 where;
+    };
+    for (LetGo c : {LetGo{"over the bowl", kBowlMiddle}, LetGo{"beside the bowl", kOutside}}) {
+        SCOPED_TRACE(c.name);
+        press("Mixer");
+        moveTo("Mixer", kBowlMiddle, 4);
+        game.frames(20);
+        ASSERT_EQ(image("Mixer"), "batter/mixer_running");
+        moveTo("Mixer", c.where, 3);
+        lift(c.where);
+        EXPECT_EQ(image("Mixer"), "batter/mixer");
+        game.seconds(0.5);
+        expectAt("Mixer", kMixerRest, "back at rest");
+        EXPECT_EQ(image("Mixer"), "batter/mixer");
+        EXPECT_TRUE(draggable("Mixer"));
+    }
+    press("Mixer");
+    moveTo("Mixer", kBowlMiddle, 4);
+    EXPECT_EQ(image("Mixer"), "batter/mixer_running");
+}
+
 TEST_F(Mixing, NeedsTheWholeClipSummedOverAllTheTimeInTheBowl) {
     const double length = mixing().defaultClipInfo()->length();
     EXPECT_GE(length, 2.5);  // mixing is work...

@@ -334,36 +334,63 @@ TEST_F(Decorating, TheNextButtonComesOnceBothAreOnOncePerVisit) {
     EXPECT_TRUE(gm().cakeCheck);
 }
 
-TEST_F(Decorating, FlagsLeftFromAnEarlierVisitCountInTheNextOne) {
-    // A doll placed, then the scene left through the pause panel's restart: in the next visit a
-    // design alone brings the next button.
+// Whatever an earlier visit left in the shared flags, a visit starts with a bare cake and the
+// flags say so: the next button waits for a doll and a design on this cake.
+TEST_F(Decorating, AVisitsFlagsSayWhatItsOwnCakeHolds) {
+    struct LeftOver {
+        bool doll, design;
+    };
+    for (LeftOver c : {LeftOver{true, false}, LeftOver{false, true}, LeftOver{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.doll) + std::to_string(c.design));
+        open(c.doll, c.design);
+        EXPECT_FALSE(gm().dollCheck);
+        EXPECT_FALSE(gm().cakeCheck);
+        Vec3 parked = at("NextBtn");
+        if (c.doll) {
+            showCakes();
+            place("Design1", {0.0f, -1.0f, 0});
+        } else {
+            place("Doll1", {0.0f, 1.0f, 0});
+        }
+        game->frames(2);
+        EXPECT_EQ(count("sound", "EndSound"), 0);
+        EXPECT_EQ(at("NextBtn").x, parked.x);
+    }
+}
+
+TEST_F(Decorating, RestartingFromThePauseCardStartsAgainFromTheBareCake) {
+    // A doll placed, then the step started again: a design alone on the new cake brings no next
+    // button, and a doll beside it does.
     place("Doll1", {0.0f, 1.0f, 0});
     restartThroughPause();
     ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene4", "Scene4"}));
     EXPECT_TRUE(childNames("DollsCollect").empty());
+    EXPECT_FALSE(gm().dollCheck);
     EXPECT_FALSE(gm().bolCheck);
     showCakes();
     place("Design1", {0.0f, -1.0f, 0});
-    game->frames(1);
-    EXPECT_EQ(count("sound", "EndSound"), 1);
-
-    // Both changed after the reveal, then restarted: the button is there in the first frame.
+    game->frames(2);
+    EXPECT_EQ(count("sound", "EndSound"), 0);
     game->tapObject("DollTab");
     place("Doll2", {0.0f, 1.0f, 0});
+    game->frames(1);
+    EXPECT_EQ(count("sound", "EndSound"), 1);
+    EXPECT_NEAR(at("NextBtn").x, 2.498236f, 1e-5);
+
+    // Both changed after the reveal, then started again: the new cake is bare, and so is the way
+    // on.
     showCakes();
     place("Design2", {0.0f, -1.0f, 0});
+    game->tapObject("DollTab");
+    place("Doll3", {0.0f, 1.0f, 0});
     ASSERT_TRUE(gm().dollCheck && gm().cakeCheck);
-    size_t loads = game->events("scene").size();
-    restartThroughPause(false);
-    ASSERT_EQ(game->events("scene").size(), loads + 1);
-    int firstFrame = game->events("scene").back()["frame"].get<int>() + 1;
-    auto ends = game->events("sound");
-    ASSERT_EQ(count("sound", "EndSound"), 2);
-    int revealed = -1;
-    for (auto& e : ends)
-        if (e["name"] == "EndSound") revealed = e["frame"].get<int>();
-    EXPECT_EQ(revealed, firstFrame);
-    EXPECT_NEAR(at("NextBtn").x, 2.498236f, 1e-5);
+    restartThroughPause();
+    Vec3 parked = at("NextBtn");
+    EXPECT_GT(parked.x, 4.0f);
+    game->frames(10);
+    EXPECT_EQ(count("sound", "EndSound"), 1);
+    EXPECT_EQ(at("NextBtn").x, parked.x);
+    EXPECT_FALSE(gm().dollCheck || gm().cakeCheck);
 }
 
 TEST_F(Decorating, ThePauseButtonOpensThePanelThisScenesWayAndTheStripsStay) {
@@ -415,23 +442,43 @@ TEST_F(Decorating, TabsSwitchTheStripsAndTouchNothingElse) {
     EXPECT_NEAR(stripOffset("DollStrip"), dollScroll, 1e-4);
 }
 
-TEST_F(Decorating, EveryItemOfTheShownStripMeasuresTheFingerFromItsOwnLastPress) {
-    // Doll1 was pressed and let go; the finger then goes down on Doll2, below it, and pulls far
-    // left. Seen from Doll1's press, the finger ends up within 30 degrees of straight left, so
-    // Doll1 comes out too, and on release the later of the two is the one that stays.
-    Vec3 one = at("Doll1");
-    press(one);
-    lift(one);
-    Vec3 two = at("Doll2");
-    press(two);
-    slide(two, {-0.3f, two.y + 0.4f, 0}, 20);
-    EXPECT_EQ(copies().size(), 2u);
-    EXPECT_EQ(lines("left swipe"), 2);
-    lift({-0.3f, two.y + 0.4f, 0});
-    game->frames(1);
-    EXPECT_EQ(childNames("DollsCollect"), (std::vector<std::string>{"Doll2Pic(Clone)"}));
-    EXPECT_EQ(copies().size(), 1u);
-    EXPECT_EQ(count("sound", "D_ChangeSound"), 2);
+struct EarlierTaps {
+    const char* name;
+    bool designs;
+    std::vector<std::string> tapped;  // pressed and let go where they stand, in this order
+    std::string dragged;              // then pulled far left, over the cake, and let go
+};
+
+// Items tapped before still measure the finger from their own presses; seen from there, a later
+// pull on another item lies straight left too. Only the item the finger went down on comes out.
+TEST_F(Decorating, OnlyTheItemThePressBeganOnPullsOutACopy) {
+    const EarlierTaps cases[] = {
+        {"one doll tapped above", false, {"Doll1"}, "Doll2"},
+        {"dolls tapped above and below", false, {"Doll1", "Doll3", "Doll1"}, "Doll2"},
+        {"a design tapped above", true, {"Design1"}, "Design2"},
+    };
+    for (const EarlierTaps& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        if (c.designs) showCakes();
+        for (const std::string& item : c.tapped) {
+            press(at(item));
+            lift(at(item));
+        }
+        Vec3 from = at(c.dragged);
+        Vec3 to{-0.3f, from.y + (c.designs ? -0.4f : 0.4f), 0};
+        press(from);
+        slide(from, to, 20);
+        ASSERT_EQ(copies().size(), 1u);
+        EXPECT_EQ(copies()[0]->name(), c.dragged + "Pic(Clone)");
+        EXPECT_EQ(lines("left swipe"), 1);
+        lift(to);
+        game->frames(1);
+        const std::string holder = c.designs ? "CakesCollect" : "DollsCollect";
+        EXPECT_EQ(childNames(holder), (std::vector<std::string>{c.dragged + "Pic(Clone)"}));
+        EXPECT_EQ(copies().size(), 1u);
+        EXPECT_EQ(count("sound", c.designs ? "ChangeSound" : "D_ChangeSound"), 1);
+    }
 }
 
 TEST_F(Decorating, TheDecoratedCakeArrivesInTheEatingScene) {

@@ -215,6 +215,48 @@ TEST_F(Eating, TheEndButtonsSetOffAfterTheTenthBiteEachOnItsOwnDelayAndMoveOnce)
     EXPECT_EQ(gm().eatCount, 12);
 }
 
+// While there is cake round them, a bite's crumbs lie on it. Once the end buttons come the cake is
+// eaten and they drop off the table, as do those of any later bite; the bites stay cut out.
+TEST_F(Eating, OnceTheEndButtonsComeTheCrumbsDropOffTheTable) {
+    auto crumbs = [&] {
+        std::vector<SceneObject*> out;
+        game->scene().forEachObject([&](SceneObject& o) {
+            if (o.name() == "BiteCrumbs" && o.parent() &&
+                o.parent()->name() == "DepthMask(Clone)" && !o.destroyed())
+                out.push_back(&o);
+        });
+        return out;
+    };
+    greeted();
+    for (int i = 0; i < 9; ++i) game->tap(-1.5f + 0.3f * static_cast<float>(i), 0.5f);
+    ASSERT_EQ(crumbs().size(), 9u);
+    std::vector<float> lying;
+    for (SceneObject* c : crumbs()) lying.push_back(c->position().y);
+    game->seconds(1);
+    for (size_t i = 0; i < lying.size(); ++i) EXPECT_EQ(crumbs()[i]->position().y, lying[i]);
+
+    game->tap(1.2f, 0.5f);
+    lying.push_back(crumbs().back()->position().y);
+    game->seconds(0.5);
+    auto falling = crumbs();
+    ASSERT_EQ(falling.size(), 10u);
+    for (size_t i = 0; i < falling.size(); ++i)
+        EXPECT_LT(falling[i]->position().y, lying[i] - 0.5f);
+    game->seconds(2.5);
+    EXPECT_TRUE(crumbs().empty());
+    EXPECT_EQ(bites(), 10);
+    // The template keeps its crumbs for the bites to come, and a bite taken now loses its own too.
+    EXPECT_EQ(obj("DepthMask").children().size(), 1u);
+    game->tap(-0.5f, -0.5f);
+    ASSERT_EQ(crumbs().size(), 1u);
+    float first = crumbs()[0]->position().y;
+    game->seconds(0.5);
+    EXPECT_LT(crumbs()[0]->position().y, first - 0.5f);
+    game->seconds(2.5);
+    EXPECT_TRUE(crumbs().empty());
+    EXPECT_EQ(bites(), 11);
+}
+
 TEST_F(Eating, EatAgainServesTheSameCakeWithoutItsBitesAndCountsAfresh) {
     greeted();
     eatTen();
@@ -245,6 +287,58 @@ TEST_F(Eating, EatAgainServesTheSameCakeWithoutItsBitesAndCountsAfresh) {
     game->tap(1.2f, 0.5f);
     game->seconds(1);
     EXPECT_NEAR(obj("HomeBtn").position().x, 2.319383f, 1e-3);
+}
+
+// Started on its own, with no cake carried over, the scene serves the decorating scene's bare cake
+// and plays through as ever; a carried cake is served alone, with no bare one beside it.
+TEST_F(Eating, StartedOnItsOwnTheSceneServesTheBareCakeAndPlaysThrough) {
+    for (bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "a cake carried over" : "started on its own");
+        if (carried) {
+            serve();
+        } else {
+            game = std::make_unique<TestGame>();
+            ASSERT_TRUE(game->begin("Scene5"));
+            game->frames(1);
+            entered = 0;
+        }
+        std::vector<SceneObject*> cakes;
+        game->scene().forEachObject([&](SceneObject& o) {
+            if (o.name().starts_with("MainObject")) cakes.push_back(&o);
+        });
+        ASSERT_EQ(cakes.size(), 1u);
+        EXPECT_EQ(game->scene().find("MainObject"), cakes[0]);
+        if (carried) {
+            EXPECT_EQ(cakes[0], cake);
+            continue;
+        }
+        SceneObject& bare = *cakes[0];
+        EXPECT_EQ(bare.parent(), nullptr);
+        EXPECT_FALSE(game->scene().isKept(bare));
+        EXPECT_EQ(obj("Cake").parent(), &bare);
+        EXPECT_EQ(obj("Cake").get<SpriteRenderer>()->image, "decorating/cake_plain");
+        for (const char* holder : {"CakesCollect", "DollsCollect"}) {
+            EXPECT_EQ(obj(holder).parent(), &bare);
+            EXPECT_TRUE(obj(holder).children().empty());
+        }
+
+        greeted();
+        EXPECT_NEAR(bare.position().x, 0.85f, 1e-4);
+        EXPECT_NEAR(bare.position().y, 2.7f, 1e-4);
+        eatTen();
+        EXPECT_EQ(bites(), 10);
+        game->seconds(1.5);
+        EXPECT_NEAR(obj("HomeBtn").position().x, 2.319383f, 1e-3);
+        // Eating again serves a bare cake once more, and only one.
+        game->tapObject("EatAgainPicture");
+        game->seconds(1.2);
+        ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene5", "Scene5"}));
+        int served = 0;
+        game->scene().forEachObject([&](SceneObject& o) { served += o.name() == "MainObject"; });
+        EXPECT_EQ(served, 1);
+        EXPECT_EQ(bites(), 0);
+        EXPECT_TRUE(game->errorLines().empty());
+    }
 }
 
 TEST_F(Eating, HomeAndReplayTakeTheCakeAwayAndGoToTheMenuASecondAfterTheTap) {

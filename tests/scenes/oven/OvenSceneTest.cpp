@@ -184,8 +184,10 @@ TEST_F(Oven, PressingTheBowlHidesTheDragHintForGoodAndABowlLetGoShortGoesBackUnd
     game->frames(2);
     game->up(4, -1);
     game->seconds(0.3);
-    // Not where it first stood: a little lower and to the right.
-    EXPECT_TRUE(at("Bowl", 0.04413262f, -2.331984f));
+    // Back on the counter exactly where it came in, not a little below it.
+    EXPECT_NEAR(p.x, 0.0f, 1e-3);
+    EXPECT_NEAR(p.y, -2.0f, 1e-3);
+    EXPECT_TRUE(at("Bowl", p.x, p.y));
     EXPECT_TRUE(draggable());
     EXPECT_TRUE(at("Indication2", kParkX, kParkY));
     EXPECT_FALSE(button().enabled());
