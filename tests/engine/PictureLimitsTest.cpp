@@ -45,24 +45,22 @@ struct BoxCase {
 
 std::vector<BoxCase> boxCases() {
     return {
-        {"a 100,000-character width beside the viewBox", longAttributeSvg(),
-         SvgBox{0, 0, 380, 230}, ""},
+        {"a 100,000-character width beside the viewBox", longAttributeSvg(), SvgBox{0, 0, 380, 230},
+         ""},
         {"a 100,000-character attribute before the size",
          svg("data-note='" + std::string(100000, 'n') + "' width=\"40px\" height=\"10\""),
          SvgBox{0, 0, 40, 10}, ""},
         {"a side at the most", svg("viewBox=\"-5 7 8000 20\""), SvgBox{-5, 7, 8000, 20}, ""},
-        {"a box of 38 million by 23 million units", svg("viewBox=\"0 0 38e6 23e6\""),
-         std::nullopt, "at most 8000 units a side"},
+        {"a box of 38 million by 23 million units", svg("viewBox=\"0 0 38e6 23e6\""), std::nullopt,
+         "at most 8000 units a side"},
         {"a size past the most", svg("width=\"8001\" height=\"10\""), std::nullopt,
          "at most 8000 units a side"},
-        {"an endless viewBox", svg("viewBox=\"0 0 inf 10\""), std::nullopt,
-         "not a finite number"},
+        {"an endless viewBox", svg("viewBox=\"0 0 inf 10\""), std::nullopt, "not a finite number"},
         {"an offset past any number", svg("viewBox=\"1e39 0 10 10\""), std::nullopt,
          "with a viewBox or a size"},
         {"a quote never closed", "<svg viewBox=\"0 0 10 10><rect/></svg>", std::nullopt,
          "with a viewBox or a size"},
-        {"a root tag never closed", "<svg viewBox=\"0 0 10 10\"", std::nullopt,
-         "no <svg> element"},
+        {"a root tag never closed", "<svg viewBox=\"0 0 10 10\"", std::nullopt, "no <svg> element"},
         {"no svg at all", "<html></html>", std::nullopt, "no <svg> element"},
     };
 }
@@ -130,10 +128,10 @@ std::string pngHeader(std::uint32_t w, std::uint32_t h) {
 
 struct PictureCase {
     const char* what;
-    int objects;                         // each showing test/p<i>, or test/p0 when `same`
-    bool same;                           // all show one picture
+    int objects;                                 // each showing test/p<i>, or test/p0 when `same`
+    bool same;                                   // all show one picture
     std::function<void(const ArtFolder&)> draw;  // writes the pictures
-    const char* where;                   // empty: the scene loads
+    const char* where;                           // empty: the scene loads
     const char* message;
 };
 
@@ -149,14 +147,16 @@ std::string sprites(int n, bool same) {
 
 // Pictures of 1,000 x 1,000 units: 100 square world units each, a screen or so.
 void screens(const ArtFolder& folder, int n) {
-    for (int i = 0; i < n; ++i) folder.picture("test/p" + std::to_string(i), solidSvg(1000, 1000, "#f80"));
+    for (int i = 0; i < n; ++i)
+        folder.picture("test/p" + std::to_string(i), solidSvg(1000, 1000, "#f80"));
 }
 
 std::vector<PictureCase> pictureCases() {
     return {
         {"a box of 38 million by 23 million units", 1, false,
          [](const ArtFolder& f) { f.picture("test/p0", svg("viewBox=\"0 0 38e6 23e6\"")); },
-         "/objects/0/components/0/image", "picture \"test/p0\" (p0.svg): declares 38000000 x 23000000 units"},
+         "/objects/0/components/0/image",
+         "picture \"test/p0\" (assets/art/test/p0.svg): declares 38000000 x 23000000 units"},
         {"a picture file of 1.1 MB", 1, false,
          [](const ArtFolder& f) {
              f.picture("test/p0", svg("viewBox=\"0 0 10 10\"") + std::string(1100000, ' '));
@@ -177,8 +177,9 @@ std::vector<PictureCase> pictureCases() {
                  << pngHeader(300, 200);
          },
          "", ""},
-        {"twenty-one pictures of a screen each", 21, false, [](const ArtFolder& f) { screens(f, 21); },
-         "/objects/20/components/0/image", "at most 2000 square world units in all"},
+        {"twenty-one pictures of a screen each", 21, false,
+         [](const ArtFolder& f) { screens(f, 21); }, "/objects/20/components/0/image",
+         "at most 2000 square world units in all"},
         {"twenty pictures of a screen each", 20, false, [](const ArtFolder& f) { screens(f, 20); },
          "", ""},
         {"one picture of a screen shown fifty times", 50, true,

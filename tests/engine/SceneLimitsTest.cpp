@@ -23,10 +23,10 @@ using Prefabs = std::map<std::string, std::string>;
 Prefabs prefabChain(int count, int per) {
     Prefabs out;
     for (int i = 0; i < count; ++i) {
-        nlohmann::json inner =
-            i + 1 < count ? nlohmann::json{{"prefab", "D" + std::to_string(i + 1)},
-                                           {"name", "L" + std::to_string(i + 1)}}
-                          : nlohmann::json{{"name", "Leaf"}};
+        nlohmann::json inner = i + 1 < count
+                                   ? nlohmann::json{{"prefab", "D" + std::to_string(i + 1)},
+                                                    {"name", "L" + std::to_string(i + 1)}}
+                                   : nlohmann::json{{"name", "Leaf"}};
         for (int k = 1; k < per; ++k)
             inner = {{"name", "N" + std::to_string(i) + "_" + std::to_string(k)},
                      {"children", nlohmann::json::array({inner})}};
@@ -95,9 +95,15 @@ std::vector<SceneCase> sceneCases() {
         {"a prefab of a million bytes used nine times", uses("Big", 9), bigPrefab(),
          "/objects/8/prefab", "are at most 8 MB of text"},
         {"a prefab of a million bytes used eight times", uses("Big", 8), bigPrefab(), "", ""},
-        {"two emitters each at the most one may hold", emitters({10000, 10000}), {},
-         "/objects/1/components/0", "at most 10000 particles in all"},
-        {"emitters that together hold the most a scene may", emitters({4000, 5000, 1000}), {}, "",
+        {"two emitters each at the most one may hold",
+         emitters({10000, 10000}),
+         {},
+         "/objects/1/components/0",
+         "at most 10000 particles in all"},
+        {"emitters that together hold the most a scene may",
+         emitters({4000, 5000, 1000}),
+         {},
+         "",
          ""},
         {"an emitter prefab used three times", uses("Sparks", 3),
          Prefabs{{"Sparks", R"({"name": "Sparks", "components": [)" + emitter(4000) + "]}"}},
@@ -188,14 +194,15 @@ TEST_P(CatalogueLimits, AreKeptBeforeAnySceneIsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CatalogueLimits,
-    ::testing::Values(
-        CatalogueCase{"a hundred scenes", 100, 0, "", ""},
-        CatalogueCase{"a hundred and one scenes", 101, 0, "/scenes/100", "at most 100 scenes"},
-        CatalogueCase{"30,000 scenes", 30000, 0, "/", "at most 64 KB"},
-        CatalogueCase{"seven scenes and a note of 70 KB", 7, 70 * 1024, "/", "at most 64 KB"}),
-    [](const auto& c) { return nameOf(c.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, CatalogueLimits,
+                         ::testing::Values(CatalogueCase{"a hundred scenes", 100, 0, "", ""},
+                                           CatalogueCase{"a hundred and one scenes", 101, 0,
+                                                         "/scenes/100", "at most 100 scenes"},
+                                           CatalogueCase{"30,000 scenes", 30000, 0, "/",
+                                                         "at most 64 KB"},
+                                           CatalogueCase{"seven scenes and a note of 70 KB", 7,
+                                                         70 * 1024, "/", "at most 64 KB"}),
+                         [](const auto& c) { return nameOf(c.param.what); });
 
 // Every start read every scene of the catalogue before the first frame; a scene is read when it
 // is played, and --check reads them all.

@@ -180,7 +180,7 @@ class Build : public FieldContext {
         if (!measurePictures || !pictures_.insert(image).second) return;
         auto measured = measurePicture(*file);
         if (!measured.box)
-            fail("picture \"" + image + "\" (" + file->filename().string() +
+            fail("picture \"" + image + "\" (assets/art/" + image + file->extension().string() +
                  "): " + measured.error);
         // 100 SVG units to a world unit.
         pictureArea_ += static_cast<double>(measured.box->width) * measured.box->height / 1e4;
