@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         b.width > cake::kMostPictureSide || b.height > cake::kMostPictureSide)
         std::abort();
     cake::SvgBoxReading again = cake::readSvgBox(cake::withSvgBox(text, b));
-    if (!again.box || again.box->x != b.x || again.box->y != b.y ||
-        again.box->width != b.width || again.box->height != b.height)
+    if (!again.box || again.box->x != b.x || again.box->y != b.y || again.box->width != b.width ||
+        again.box->height != b.height)
         std::abort();
     return 0;
 }
