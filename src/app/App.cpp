@@ -369,10 +369,11 @@ int run(const CommandLine& cl, const char* argv0) {
     }
     Engine& engine = runtime->engine();
 
-    auto errors = engine.checkAllScenes();
-    for (auto& e : errors) std::cerr << "cakeday: " << e << "\n";
-    if (!errors.empty()) return kExitBadGame;
+    // A run loads and checks each scene as it is played; only --check reads them all.
     if (cl.check) {
+        auto errors = engine.checkAllScenes();
+        for (auto& e : errors) std::cerr << "cakeday: " << e << "\n";
+        if (!errors.empty()) return kExitBadGame;
         std::cout << "all " << engine.catalogue().size() << " scenes are fine\n";
         return kExitOk;
     }

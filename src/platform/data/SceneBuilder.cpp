@@ -11,6 +11,8 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/FieldReaders.h"
 #include "platform/data/JsonReading.h"
+#include "platform/data/PictureFile.h"
+#include "platform/particles/ParticleEmitter.h"
 #include "platform/services/AssetPaths.h"
 
 namespace cake {
@@ -21,8 +23,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxSceneFileBytes = 8 * 1024 * 1024;
-// A scene a child plays has tens of objects; thousands mean a broken or hostile file.
+// The prefabs one scene brings in, each use counted: a prefab may be used many times, and each
+// use is read and kept while the scene is built. Ours use one of 10 KB.
+constexpr std::uintmax_t kMostPrefabBytes = 8 * 1024 * 1024;
+// A scene a child plays has tens of objects; thousands mean a broken or hostile file. Prefabs'
+// objects count where they are used.
 constexpr int kMostObjects = 5000;
+// How deep objects nest, prefabs included. Building, drawing and tearing down a tree walk it by
+// recursion, and a phone's main thread may have 1 MB of stack; ours nest 7 deep, and one file
+// alone cannot nest more than some 48 under the JSON depth limit.
+constexpr int kMostObjectDepth = 64;
+// Live particles of all a scene's emitters together (their maxParticles, templates and prefabs
+// included): as many as one emitter may hold. Our busiest scene has 712.
+constexpr int kMostSceneParticles = ParticleEmitter::kMostParticles;
+// The area of all the distinct pictures a scene shows, in square world units: each is drawn at
+// the screen's density, so this is the scene's picture memory. One screen is about 100; our
+// busiest scene has 485.
+constexpr double kMostScenePictureArea = 2000;
 // How far an object may be stretched: beyond this a picture would cover the screen many times over.
 constexpr float kMostScale = 1000;
 
@@ -42,12 +59,22 @@ class Build : public FieldContext {
 
     std::function<SceneObject*(const std::string&)> fallback;
 
-    std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where) {
+    // Pictures are measured while a scene file is loaded; a copy made in play shows the
+    // pictures its template showed then.
+    bool measurePictures = true;
+
+    std::unique_ptr<SceneObject> createObject(const json& j, const std::string& where,
+                                              int depth = 1) {
         where_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
+        if (depth > kMostObjectDepth)
+            fail("objects nest at most " + std::to_string(kMostObjectDepth) +
+                 " deep, prefabs included");
+        // A prefab's use is no object of its own: the prefab's object stands in its place.
+        if (j.contains("prefab")) return createFromPrefab(j, where, depth);
         if (++objects_ > kMostObjects)
-            fail("more than " + std::to_string(kMostObjects) + " objects in one file");
-        if (j.contains("prefab")) return createFromPrefab(j, where);
+            fail("more than " + std::to_string(kMostObjects) +
+                 " objects in one scene, prefabs included");
         static const std::set<std::string> keys = {"name",  "active",     "position", "rotation",
                                                    "scale", "components", "children", "note"};
         for (auto& [k, _] : j.items())
@@ -90,7 +117,8 @@ class Build : public FieldContext {
             const json& list = j["children"];
             if (!list.is_array()) failAt(where + "/children", "expected a list");
             for (size_t i = 0; i < list.size(); ++i)
-                obj->addChild(createObject(list[i], where + "/children/" + std::to_string(i)));
+                obj->addChild(
+                    createObject(list[i], where + "/children/" + std::to_string(i), depth + 1));
         }
         return obj;
     }
@@ -114,6 +142,21 @@ class Build : public FieldContext {
         }
     }
 
+    // What the scene holds in all, each part within its own limits.
+    void checkTotals() {
+        long particles = 0;
+        for (auto& p : pending_) {
+            auto* emitter = dynamic_cast<const ParticleEmitter*>(p.component);
+            if (!emitter) continue;
+            particles += emitter->maxParticles;
+            if (particles > kMostSceneParticles)
+                failAt(p.where, "a scene's particle emitters hold at most " +
+                                    std::to_string(kMostSceneParticles) +
+                                    " particles in all (maxParticles); this one brings them to " +
+                                    std::to_string(particles));
+        }
+    }
+
     void addName(SceneObject& o) { names_.emplace(o.name(), &o); }
 
     SceneObject* resolveObject(const json& value) override {
@@ -132,8 +175,20 @@ class Build : public FieldContext {
     void checkImage(const std::string& image) override {
         if (!AssetPaths::isSafeName(image))
             fail("\"" + excerpt(image) + "\" is not a valid image name");
-        if (!assets_.image(image))
-            fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
+        auto file = assets_.image(image);
+        if (!file) fail("no image \"" + image + "\" (assets/art/" + image + ".svg)");
+        if (!measurePictures || !pictures_.insert(image).second) return;
+        auto measured = measurePicture(*file);
+        if (!measured.box)
+            fail("picture \"" + image + "\" (assets/art/" + image + file->extension().string() +
+                 "): " + measured.error);
+        // 100 SVG units to a world unit.
+        pictureArea_ += static_cast<double>(measured.box->width) * measured.box->height / 1e4;
+        if (pictureArea_ > kMostScenePictureArea)
+            fail("a scene's pictures cover at most " +
+                 std::to_string(static_cast<int>(kMostScenePictureArea)) +
+                 " square world units in all; \"" + image + "\" brings them to " +
+                 std::to_string(static_cast<long>(pictureArea_)));
     }
 
     void checkSound(const std::string& sound) override {
@@ -159,7 +214,8 @@ class Build : public FieldContext {
     // {"prefab": "PausePanel", "name"?, "active"?, "position"?, "rotation"?, "scale"?}: the one
     // object of assets/prefabs/PausePanel.json, with those keys given here instead of there. Its
     // "@Name" references reach the scene's objects as well as its own.
-    std::unique_ptr<SceneObject> createFromPrefab(const json& j, const std::string& where) {
+    std::unique_ptr<SceneObject> createFromPrefab(const json& j, const std::string& where,
+                                                  int depth) {
         static const std::set<std::string> keys = {"prefab",   "name",  "active", "position",
                                                    "rotation", "scale", "note"};
         for (auto& [k, _] : j.items())
@@ -176,8 +232,12 @@ class Build : public FieldContext {
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             fail("no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
-        if (fs::file_size(file, ec) > kMaxSceneFileBytes)
-            fail("prefab \"" + name + "\" is too large");
+        auto bytes = fs::file_size(file, ec);
+        if (bytes > kMaxSceneFileBytes) fail("prefab \"" + name + "\" is too large");
+        prefabBytes_ += bytes;
+        if (prefabBytes_ > kMostPrefabBytes)
+            fail("the prefabs of one scene, each use counted, are at most " +
+                 std::to_string(kMostPrefabBytes / (1024 * 1024)) + " MB of text");
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -191,7 +251,7 @@ class Build : public FieldContext {
         // Components keep pointing into their source until the fields are set: keep it alive.
         prefabs_.push_back(std::make_unique<json>(std::move(object)));
         prefabStack_.push_back(name);
-        auto built = createObject(*prefabs_.back(), where + "(prefab " + name + ")");
+        auto built = createObject(*prefabs_.back(), where + "(prefab " + name + ")", depth);
         prefabStack_.pop_back();
         return built;
     }
@@ -225,6 +285,9 @@ class Build : public FieldContext {
     std::string file_;
     std::string where_ = "/";
     int objects_ = 0;
+    std::uintmax_t prefabBytes_ = 0;
+    std::set<std::string> pictures_;  // measured already
+    double pictureArea_ = 0;
     std::map<std::string, SceneObject*> names_;  // first object of a name wins, in file order
     std::vector<PendingComponent> pending_;
     std::vector<std::unique_ptr<json>> prefabs_;
@@ -276,6 +339,7 @@ BuiltScene SceneBuilder::loadText(const std::string& text, const std::string& fi
         }
     }
     build.setFields();
+    build.checkTotals();
     return out;
 } catch (const json::exception& e) {
     throw SceneFileError(fileLabel, "/", excerpt(std::string(e.what()), 160));
@@ -285,6 +349,7 @@ std::unique_ptr<SceneObject> SceneBuilder::buildCopy(
     const SceneTemplate& t, const std::function<SceneObject*(const std::string&)>& lookup) const {
     Build build(registry_, assets_, t.file);
     build.fallback = lookup;
+    build.measurePictures = false;
     auto copy = build.createObject(t.source, t.where);
     build.setFields();
     return copy;

@@ -10,7 +10,19 @@
 
 namespace cake {
 
+namespace {
+
+// Ours lists 7 scenes in 368 bytes; a hundred, each with a note, still fit many times over.
+constexpr std::uintmax_t kMostCatalogueBytes = 64 * 1024;
+
+}  // namespace
+
 SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (auto bytes = std::filesystem::file_size(file, ec); !ec && bytes > kMostCatalogueBytes)
+        throw SceneFileError(
+            file.string(), "/",
+            "the catalogue is at most " + std::to_string(kMostCatalogueBytes / 1024) + " KB");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneFileError(file.string(), "/", "cannot be read");
     std::ostringstream text;
@@ -22,6 +34,10 @@ SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
         throw SceneFileError(file.string(), "/scenes", "expected a list of scenes");
     std::vector<Entry> entries;
     auto& list = doc["scenes"];
+    if (list.size() > static_cast<size_t>(kMostScenes))
+        throw SceneFileError(
+            file.string(), "/scenes/" + std::to_string(kMostScenes),
+            "the catalogue lists at most " + std::to_string(kMostScenes) + " scenes");
     for (size_t i = 0; i < list.size(); ++i) {
         std::string where = "/scenes/" + std::to_string(i);
         auto& s = list[i];

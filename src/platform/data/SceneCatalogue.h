@@ -16,6 +16,10 @@ class SceneCatalogue {
         std::string file;
     };
 
+    // Scenes are loaded one at a time, when they are played; a game of a splash, a menu and
+    // five cooking steps has no use for more than this.
+    static constexpr int kMostScenes = 100;
+
     static SceneCatalogue load(const std::filesystem::path& file);  // throws SceneFileError
     explicit SceneCatalogue(std::vector<Entry> entries = {}) : entries_(std::move(entries)) {}
 

@@ -4,19 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "platform/data/PictureFile.h"
 #include "platform/sdl/BandWorkers.h"
 #include "platform/sdl/PictureCache.h"
 
@@ -32,68 +30,6 @@ size_t bytesOf(const SDL_Surface* s) {
 // big enough that parsing the file again for each strip stays a small part of the work.
 constexpr long kStripPixels = 100000;
 constexpr int kMaxStrips = 16;
-
-struct Span {
-    size_t begin = std::string::npos,
-           end = std::string::npos;  // the "<svg ...>" tag, end after '>'
-};
-
-// The root element's start tag, skipping comments (our art files open with one).
-Span rootTag(std::string_view svg) {
-    size_t at = 0;
-    while (at < svg.size()) {
-        size_t comment = svg.find("<!--", at);
-        size_t tag = svg.find("<svg", at);
-        if (tag == std::string_view::npos) return {};
-        if (comment != std::string_view::npos && comment < tag) {
-            size_t close = svg.find("-->", comment + 4);
-            if (close == std::string_view::npos) return {};
-            at = close + 3;
-            continue;
-        }
-        size_t end = svg.find('>', tag);
-        if (end == std::string_view::npos) return {};
-        return {tag, end + 1};
-    }
-    return {};
-}
-
-std::optional<std::string> attribute(const std::string& tag, const char* name) {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*(\"([^\"]*)\"|'([^']*)')");
-    std::smatch m;
-    if (!std::regex_search(tag, m, re)) return std::nullopt;
-    return m[2].matched ? m[2].str() : m[3].str();
-}
-
-std::vector<float> numbers(const std::string& text) {
-    std::vector<float> out;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        while (p < end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-        if (p >= end) break;
-        float v = 0;
-        auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc()) break;
-        out.push_back(v);
-        p = next;
-        // A unit after a size ("750px") ends the number; only plain pixels mean SVG units.
-        if (p + 2 <= end && std::strncmp(p, "px", 2) == 0) p += 2;
-    }
-    return out;
-}
-
-std::string readFile(const std::filesystem::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return ok ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-}
-
-std::string format(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
-}
 
 // True when the picture covers every pixel. A picture whose size is not a whole number of pixels
 // (1334 SVG units at 0.96 pixels each) only partly covers its last column or row; those count as
@@ -273,43 +209,13 @@ void assemble(PictureRasteriser::Picture& pic, Plan& plan, std::vector<Job>& job
 }  // namespace
 
 std::optional<PictureRasteriser::Box> PictureRasteriser::readBox(std::string_view svg) {
-    Span span = rootTag(svg);
-    if (span.begin == std::string::npos) return std::nullopt;
-    std::string tag(svg.substr(span.begin, span.end - span.begin));
-    if (auto vb = attribute(tag, "viewBox")) {
-        auto n = numbers(*vb);
-        if (n.size() == 4 && n[2] > 0 && n[3] > 0) return Box{n[0], n[1], n[2], n[3]};
-    }
-    auto w = attribute(tag, "width");
-    auto h = attribute(tag, "height");
-    if (w && h) {
-        auto nw = numbers(*w);
-        auto nh = numbers(*h);
-        // "100%" and other units say nothing about the picture's own size.
-        if (nw.size() == 1 && nh.size() == 1 && nw[0] > 0 && nh[0] > 0 &&
-            w->find('%') == std::string::npos && h->find('%') == std::string::npos)
-            return Box{0, 0, nw[0], nh[0]};
-    }
-    return std::nullopt;
+    auto read = readSvgBox(svg);
+    if (!read.box) return std::nullopt;
+    return Box{read.box->x, read.box->y, read.box->width, read.box->height};
 }
 
 std::string PictureRasteriser::withBox(std::string_view svg, Box box) {
-    Span span = rootTag(svg);
-    if (span.begin == std::string::npos) return std::string(svg);
-    std::string tag(svg.substr(span.begin, span.end - span.begin));
-    static const std::regex sizeAttributes(
-        "\\s(width|height|viewBox)\\s*=\\s*(\"[^\"]*\"|'[^']*')");
-    tag = std::regex_replace(tag, sizeAttributes, "");
-    std::string own = " width=\"" + format(box.width) + "\" height=\"" + format(box.height) +
-                      "\" viewBox=\"" + format(box.x) + " " + format(box.y) + " " +
-                      format(box.width) + " " + format(box.height) + "\"";
-    tag.insert(4, own);  // right after "<svg"
-    std::string out;
-    out.reserve(svg.size() + own.size());
-    out.append(svg.substr(0, span.begin));
-    out.append(tag);
-    out.append(svg.substr(span.end));
-    return out;
+    return withSvgBox(svg, {box.x, box.y, box.width, box.height});
 }
 
 // A batch's work, shared by its workers and the thread that collects the pictures.
@@ -357,21 +263,25 @@ void PictureRasteriser::Batch::State::plan() {
         p.svg = r.file.extension() != ".png";
         // Only a cache can keep a picture handed over without its pixels.
         p.pixels = r.pixels || !cache;
+        // Held to the limits a scene's check holds it to, whoever asks for it.
+        SvgBoxReading measured;
+        std::optional<std::string> text;
+        if (!p.svg)
+            measured = measurePicture(r.file);
+        else if ((text = readPictureFile(r.file, measured.error)))
+            measured = readSvgBox(*text);
+        if (!measured.box) {
+            pic.error = "image file " + r.file.string() + ": " + measured.error;
+            finished.push_back(i);
+            ++waiting;
+            continue;
+        }
         if (!p.svg) {
             jobs.push_back(Job{i, 0, 0, nullptr, {}});
         } else {
-            bool ok = false;
-            p.text = readFile(r.file, ok);
-            auto box = ok ? readBox(p.text) : std::nullopt;
-            if (!box) {
-                pic.error =
-                    "image file " + r.file.string() +
-                    (ok ? ": not an SVG picture with a viewBox or a size" : ": cannot be read");
-                finished.push_back(i);
-                ++waiting;
-                continue;
-            }
-            p.box = *box;
+            p.text = std::move(*text);
+            const SvgBox* box = &*measured.box;
+            p.box = {box->x, box->y, box->width, box->height};
             float ppu = std::max(r.pixelsPerUnit, 0.01f);
             float side = std::max(box->width, box->height) / 100;
             if (r.atLeast > side) ppu *= std::min(r.atLeast / side, 4.0f);
