@@ -80,7 +80,7 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
             samePixels(screen.get(), entry->surface.get(), entry->surface->w, entry->surface->h));
     }
     SDL_FillRect(entry->surface.get(), nullptr, 0xff00ff00);
-    cache->store(key, entry->surface.get(), entry->width, entry->height, true);
+    cache->store(key, entry->surface.get(), true);
     auto planted = drawThrough(file, 96, cache);
     ASSERT_TRUE(planted.surface);
     EXPECT_EQ(rgbAt(planted.surface.get(), 10, 10), 0x00ff00u);
@@ -162,18 +162,18 @@ TEST(PictureCache, KeepsUnderItsSizeDroppingTheLeastRecentlyUsed) {
     // Room for about three entries of 16 KiB.
     PictureCache cache(dir / "pictures", 3 * 64 * 64 * 4 + 1000);
     auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto name = [](int i) { return PictureCache::key("entry" + std::to_string(i), 64, 64); };
     for (int i = 0; i < 3; ++i) {
-        cache.store("entry" + std::to_string(i), s.get(), 64, 64, true);
-        fs::last_write_time(dir / "pictures" / ("entry" + std::to_string(i) + ".pic"),
-                            old + std::chrono::minutes(i));
+        cache.store(name(i), s.get(), true);
+        fs::last_write_time(dir / "pictures" / (name(i) + ".pic"), old + std::chrono::minutes(i));
     }
-    ASSERT_TRUE(cache.load("entry0"));  // used just now: kept
-    cache.store("entry3", s.get(), 64, 64, true);
-    EXPECT_TRUE(cache.has("entry0"));
-    EXPECT_FALSE(cache.has("entry1")) << "the least recently used goes";
-    EXPECT_TRUE(cache.has("entry2"));
-    EXPECT_TRUE(cache.has("entry3"));
-    auto back = cache.load("entry3");
+    ASSERT_TRUE(cache.load(name(0)));  // used just now: kept
+    cache.store(name(3), s.get(), true);
+    EXPECT_TRUE(cache.has(name(0)));
+    EXPECT_FALSE(cache.has(name(1))) << "the least recently used goes";
+    EXPECT_TRUE(cache.has(name(2)));
+    EXPECT_TRUE(cache.has(name(3)));
+    auto back = cache.load(name(3));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->opaque);
     EXPECT_TRUE(samePixels(back->surface.get(), s.get(), 64, 64));
