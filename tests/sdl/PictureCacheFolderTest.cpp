@@ -32,7 +32,8 @@ class CacheFolder : public ::testing::Test {
         fs::create_directories(folder);
         victim = dir / "victim";
         std::ofstream(victim) << kPrecious;
-        picture.reset(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888));
+        picture.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888));
         ASSERT_TRUE(picture);
         SDL_FillRect(picture.get(), nullptr, 0xff2288cc);
     }
@@ -53,7 +54,8 @@ class CacheFolder : public ::testing::Test {
 // its bytes, and the entry is a file of its own.
 TEST_F(CacheFolder, AStoreNeverWritesThroughAPlantedLink) {
     const std::string k = key("planted");
-    const std::string thread = std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    const std::string thread =
+        std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     for (int n = 0; n < 4; ++n)
         fs::create_symlink(victim, folder / (k + ".tmp" + std::to_string(n) + "-" + thread));
     fs::create_symlink(victim, entry(k));
@@ -76,18 +78,24 @@ TEST_F(CacheFolder, OnlyARegularFileIsReadAsAnEntry) {
             plant;
         bool removed;
     } cases[] = {
-        {"Fifo", [](const fs::path& at, const fs::path&, const fs::path&) {
+        {"Fifo",
+         [](const fs::path& at, const fs::path&, const fs::path&) {
              ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
-         }, true},
-        {"LinkToAGoodEntry", [](const fs::path& at, const fs::path& good, const fs::path&) {
+         },
+         true},
+        {"LinkToAGoodEntry",
+         [](const fs::path& at, const fs::path& good, const fs::path&) {
              fs::create_symlink(good, at);
-         }, true},
-        {"LinkToTheUsersFile", [](const fs::path& at, const fs::path&, const fs::path& victim) {
+         },
+         true},
+        {"LinkToTheUsersFile",
+         [](const fs::path& at, const fs::path&, const fs::path& victim) {
              fs::create_symlink(victim, at);
-         }, true},
-        {"Folder", [](const fs::path& at, const fs::path&, const fs::path&) {
-             fs::create_directory(at);
-         }, false},
+         },
+         true},
+        {"Folder",
+         [](const fs::path& at, const fs::path&, const fs::path&) { fs::create_directory(at); },
+         false},
     };
     // A good entry of the same key, kept outside the folder.
     const std::string k = key("elsewhere");
@@ -138,19 +146,23 @@ TEST_F(CacheFolder, AFolderNotTheUsersOwnIsRefused) {
         // Makes the folder the cache is given; false when this machine cannot make it.
         std::function<bool(const fs::path& given, const fs::path& real)> make;
     } cases[] = {
-        {"LinkToAFolder", [](const fs::path& given, const fs::path& real) {
+        {"LinkToAFolder",
+         [](const fs::path& given, const fs::path& real) {
              fs::create_symlink(real, given);
              return true;
          }},
-        {"LinkToAFolderWithASlash", [](const fs::path& given, const fs::path& real) {
+        {"LinkToAFolderWithASlash",
+         [](const fs::path& given, const fs::path& real) {
              fs::create_symlink(real, given);
              return true;
          }},
-        {"File", [](const fs::path& given, const fs::path&) {
+        {"File",
+         [](const fs::path& given, const fs::path&) {
              std::ofstream(given) << "not a folder";
              return true;
          }},
-        {"AnotherUsersFolder", [](const fs::path& given, const fs::path&) {
+        {"AnotherUsersFolder",
+         [](const fs::path& given, const fs::path&) {
              fs::create_directory(given);
              // Only the system's administrator can give a folder away (the tests may run as
              // one); otherwise the folder stays the user's own and this case is left out.
@@ -195,10 +207,11 @@ TEST_F(CacheFolder, AFolderNotTheUsersOwnIsRefused) {
 // then they may be its own.
 TEST_F(CacheFolder, WhatAKilledRunLeftIsCleared) {
     const std::string k = key("killed");
-    const std::vector<std::string> litter = {k + ".tmp0-7884966972025153811",
-                                             k + ".tmp12-1", k + ".tmp-0123456789abcdef"};
+    const std::vector<std::string> litter = {k + ".tmp0-7884966972025153811", k + ".tmp12-1",
+                                             k + ".tmp-0123456789abcdef"};
     auto leave = [&] {
-        for (const std::string& name : litter) std::ofstream(folder / name) << std::string(5000, 'x');
+        for (const std::string& name : litter)
+            std::ofstream(folder / name) << std::string(5000, 'x');
     };
     auto left = [&] {
         size_t n = 0;
