@@ -148,8 +148,8 @@ struct Plan {
     SurfacePtr canvas;  // a picture of several strips, put together as they come
 };
 
-// Copies `from` into `rows` rows of `to` from `top` down. The rasteriser draws at one scale for
-// both sides, so a picture whose planned height was rounded down comes out a pixel or two
+// Copies `from` (not empty) into `rows` rows of `to` from `top` down. SDL_image draws an SVG at one
+// scale for both sides, so a picture whose planned height was rounded down comes out a pixel or two
 // narrower than planned (576 wide planned, 575 drawn): its last column and row are repeated to
 // the planned size, as a texture's edge is clamped, so that what is drawn is always the size its
 // cache key names and a picture that covers its area still does.
@@ -166,7 +166,12 @@ void copyClamped(const SDL_Surface* from, SDL_Surface* to, int top, int rows) {
     }
 }
 
+// Nothing, and why, for an empty one.
 SurfacePtr asArgb(SurfacePtr s, std::string& error) {
+    if (s->w < 1 || s->h < 1) {
+        error = "nothing drawn";
+        return nullptr;
+    }
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
     s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!s) error = SDL_GetError();
