@@ -231,9 +231,12 @@ TEST_F(CacheFolder, WhatAKilledRunLeftIsCleared) {
         EXPECT_TRUE(starting.has(k));
         ::close(other);
     }
+    // Temporary files that are not an entry's are not the cache's to clear.
+    std::ofstream(folder / "settings.json.tmp-4242-0") << "{}";
     PictureCache alone(folder);
     EXPECT_EQ(left(), 0u);
     EXPECT_TRUE(alone.has(k));
+    EXPECT_TRUE(fs::exists(folder / "settings.json.tmp-4242-0"));
 }
 
 // The cache is kept under its size counting everything in its folder, not only its entries: what

@@ -28,8 +28,8 @@ namespace {
 // and drawn again).
 constexpr char kMagic[8] = {'C', 'A', 'K', 'E', 'P', 'I', 'C', '2'};
 constexpr const char* kSuffix = ".pic";
-// Temporary files are KEY.tmp-RANDOM (earlier versions wrote KEY.tmpN-HASH): whatever carries the
-// mark in the folder is one, being written or left by a run that was killed.
+// Temporary files are KEY.tmp-RANDOM (earlier versions wrote KEY.tmpN-HASH), being written or
+// left by a run that was killed.
 constexpr const char* kTempMark = ".tmp";
 
 struct Header {
@@ -121,8 +121,11 @@ void eachName(int folder, Each&& each) {
     ::closedir(dir);
 }
 
+// A temporary file of an entry: its key, then the mark. Nothing else in the folder is the cache's
+// to clear.
 bool isTemporary(std::string_view name) {
-    return name.find(kTempMark) != std::string_view::npos;
+    size_t mark = name.find(kTempMark);
+    return mark != std::string_view::npos && PictureCache::sizeOf(name.substr(0, mark));
 }
 
 // Stores hold the folder's lock shared while their temporary files exist; a game clearing what
