@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     plant(file, data + 2, size - 2);
-    cake::SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
+    cake::SurfacePtr screen(
+        SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
     cake::RendererPtr renderer(screen ? SDL_CreateSoftwareRenderer(screen.get()) : nullptr);
     if (renderer) {
         // A few rows a step, so that the reading is spread the way the game spreads it.
