@@ -35,5 +35,6 @@ ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
 # Each target runs for CAKEDAY_FUZZ_SECONDS (default 60).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON \
   -DCAKEDAY_TESTS=OFF -DCAKEDAY_FUZZ=ON -DCAKEDAY_FUZZ_SECONDS="${CAKEDAY_FUZZ_SECONDS:-60}" >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_scene_file fuzz_scene_run fuzz_settings_file fuzz_input_script fuzz_svg_box cakeday
+cmake --build build-fuzz -j "$jobs" --target fuzz_scene_file fuzz_scene_run fuzz_settings_file fuzz_input_script \
+  fuzz_svg_box fuzz_picture_cache_entry cakeday
 ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"

@@ -118,8 +118,14 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     }
     // Pictures drawn in an earlier run are read back from the user's cache folder.
     std::shared_ptr<PictureCache> pictures;
-    if (auto folder = PictureCache::defaultFolder())
+    if (auto folder = PictureCache::defaultFolder()) {
         pictures = std::make_shared<PictureCache>(*folder);
+        if (!pictures->refusal().empty()) {
+            log.error("picture cache folder " + folder->string() + " " + pictures->refusal() +
+                      "; pictures are not kept this run");
+            pictures.reset();
+        }
+    }
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
         early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);

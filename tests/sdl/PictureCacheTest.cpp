@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/PictureCache.h"
@@ -28,6 +30,12 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b, int w, int h) {
                         static_cast<size_t>(w) * 4) != 0)
             return false;
     return true;
+}
+
+// A file rewritten (a new one renamed into place) is another file.
+ino_t inodeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 // The picture of `file` at `ppu`, through a cache in `folder`.
@@ -80,7 +88,7 @@ TEST(PictureCache, ASecondDrawingIsReadBackAsTheFirst) {
             samePixels(screen.get(), entry->surface.get(), entry->surface->w, entry->surface->h));
     }
     SDL_FillRect(entry->surface.get(), nullptr, 0xff00ff00);
-    cache->store(key, entry->surface.get(), entry->width, entry->height, true);
+    cache->store(key, entry->surface.get(), true);
     auto planted = drawThrough(file, 96, cache);
     ASSERT_TRUE(planted.surface);
     EXPECT_EQ(rgbAt(planted.surface.get(), 10, 10), 0x00ff00u);
@@ -113,6 +121,13 @@ TEST(PictureCache, ADamagedEntryIsRemadeNeverShown) {
              return b;
          }},
         {"Longer", [](std::string b) { return b + "more"; }},
+        // Outside the pixels, yet it changes how they are drawn: a picture with see-through
+        // corners taken for one that covers its box is drawn with black ones.
+        {"OpaqueFlagFlipped",
+         [](std::string b) {
+             b.replace(24, 1, 1, static_cast<char>(b[24] ^ 1));
+             return b;
+         }},
     };
     fs::path file = *realAssets().image("menu/btn_play");
     auto fresh = PictureRasteriser::drawOne({file, 96});
@@ -162,18 +177,18 @@ TEST(PictureCache, KeepsUnderItsSizeDroppingTheLeastRecentlyUsed) {
     // Room for about three entries of 16 KiB.
     PictureCache cache(dir / "pictures", 3 * 64 * 64 * 4 + 1000);
     auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto name = [](int i) { return PictureCache::key("entry" + std::to_string(i), 64, 64); };
     for (int i = 0; i < 3; ++i) {
-        cache.store("entry" + std::to_string(i), s.get(), 64, 64, true);
-        fs::last_write_time(dir / "pictures" / ("entry" + std::to_string(i) + ".pic"),
-                            old + std::chrono::minutes(i));
+        cache.store(name(i), s.get(), true);
+        fs::last_write_time(dir / "pictures" / (name(i) + ".pic"), old + std::chrono::minutes(i));
     }
-    ASSERT_TRUE(cache.load("entry0"));  // used just now: kept
-    cache.store("entry3", s.get(), 64, 64, true);
-    EXPECT_TRUE(cache.has("entry0"));
-    EXPECT_FALSE(cache.has("entry1")) << "the least recently used goes";
-    EXPECT_TRUE(cache.has("entry2"));
-    EXPECT_TRUE(cache.has("entry3"));
-    auto back = cache.load("entry3");
+    ASSERT_TRUE(cache.load(name(0)));  // used just now: kept
+    cache.store(name(3), s.get(), true);
+    EXPECT_TRUE(cache.has(name(0)));
+    EXPECT_FALSE(cache.has(name(1))) << "the least recently used goes";
+    EXPECT_TRUE(cache.has(name(2)));
+    EXPECT_TRUE(cache.has(name(3)));
+    auto back = cache.load(name(3));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->opaque);
     EXPECT_TRUE(samePixels(back->surface.get(), s.get(), 64, 64));
@@ -244,4 +259,109 @@ TEST(PictureCache, TheNextScenesPicturesAreReadyWhenItComes) {
     EXPECT_TRUE(red->opaque);
     EXPECT_TRUE(images.get("test/next_blue"));
     EXPECT_TRUE(lib.log.texts(Log::Level::Error).empty());
+}
+
+// An entry is exactly the size its key names, and is refused before anything is made for it when
+// it says otherwise: one that passes every other check while declaring a far larger picture would
+// cost its size in memory and a long frame to read, every time.
+TEST(PictureCache, AnEntryOfAnotherSizeThanItsKeyIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        int width, height;  // what the planted entry holds
+    } cases[] = {
+        {"Taller", 16, 4096},
+        {"Wider", 64, 16},
+        {"Smaller", 8, 8},
+        {"AsLargeAsCanBe", PictureCache::kMostSide, 1},
+    };
+    const std::string k = PictureCache::key("sixteen", 16, 16);
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PictureCache cache(dir / "pictures");
+        SurfacePtr s(
+            SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, 0xff00ff00);
+        // A good entry of its own size, renamed to the key of another.
+        const std::string own = PictureCache::key("sixteen", c.width, c.height);
+        cache.store(own, s.get(), true);
+        const fs::path planted = dir / "pictures" / (k + ".pic");
+        fs::rename(dir / "pictures" / (own + ".pic"), planted);
+        const std::string bytes = readFile(planted);
+        for (int reader = 0; reader < 3; ++reader) {
+            writeAll(planted, bytes);
+            bool read = reader == 0   ? cache.has(k)
+                        : reader == 1 ? cache.load(k).has_value()
+                                      : cache.upload(k, renderer.get()).has_value();
+            EXPECT_FALSE(read) << "reader " << reader;
+            EXPECT_EQ(fs::exists(planted), reader == 0) << "reader " << reader;
+        }
+    }
+    // The key's own size is the one that is read.
+    TempDir dir;
+    PictureCache cache(dir / "pictures");
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(s.get(), nullptr, 0xff00ff00);
+    cache.store(k, s.get(), true);
+    auto back = cache.load(k);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->surface->w, 16);
+    EXPECT_EQ(back->surface->h, 16);
+}
+
+// Keys are the cache's own names: anything else is no entry, so no name can reach out of the
+// folder.
+TEST(PictureCache, OnlyItsOwnKeysNameEntries) {
+    EXPECT_EQ(PictureCache::sizeOf(PictureCache::key("x", 490, 278)).value().width, 490);
+    EXPECT_EQ(PictureCache::sizeOf(PictureCache::key("x", 490, 278)).value().height, 278);
+    for (const char* name : {"entry0", "../0123-4x4", "0123-4x4/..", "0123-4x", "0123-x4",
+                             "0123-0x4", "0123-4x99999", "ABCD-4x4", "0123-4x4 ", "-4x4"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(PictureCache::sizeOf(name));
+    }
+}
+
+// Every picture of the game is drawn at exactly the size its key names, at any density, so that
+// the next start reads it instead of drawing and writing it again: pictures drawn a pixel or two
+// narrower than planned (576 planned, 575 drawn) were refused at every start.
+TEST(PictureCache, EveryPictureIsDrawnTheSizeItsKeyNamesAndReadBackNextTime) {
+    std::vector<PictureRasteriser::Request> requests;
+    for (const float ppu : {72.0f, 96.0f, 108.0f})
+        for (auto& f : fs::recursive_directory_iterator(realAssets().root() / "art"))
+            if (f.path().extension() == ".svg") requests.push_back({f.path(), ppu});
+    TempDir dir;
+    auto cache = std::make_shared<PictureCache>(dir / "pictures");
+    std::map<std::string, ino_t> written;
+    PictureRasteriser::draw(
+        requests,
+        [&](size_t i, PictureRasteriser::Picture& pic) {
+            SCOPED_TRACE(requests[i].file.string());
+            ASSERT_TRUE(pic.surface) << pic.error;
+            auto size = PictureCache::sizeOf(pic.cacheKey);
+            ASSERT_TRUE(size) << pic.cacheKey;
+            EXPECT_EQ(pic.surface->w, size->width);
+            EXPECT_EQ(pic.surface->h, size->height);
+            EXPECT_EQ(pic.width, size->width);
+            EXPECT_EQ(pic.height, size->height);
+        },
+        cache);
+    for (const fs::path& e : cacheEntries(dir / "pictures"))
+        written[e.filename().string()] = inodeOf(e);
+    ASSERT_FALSE(written.empty());
+    // The next start: everything is read, nothing written again (a new entry is a new file).
+    PictureRasteriser::draw(
+        requests, [&](size_t, PictureRasteriser::Picture& pic) { EXPECT_TRUE(pic.surface); },
+        std::make_shared<PictureCache>(dir / "pictures"));
+    size_t rewritten = 0;
+    for (const fs::path& e : cacheEntries(dir / "pictures")) {
+        auto before = written.find(e.filename().string());
+        if (before == written.end() || before->second != inodeOf(e)) {
+            ++rewritten;
+            ADD_FAILURE() << "drawn and written again: " << e.filename().string();
+        }
+    }
+    EXPECT_EQ(rewritten, 0u);
 }

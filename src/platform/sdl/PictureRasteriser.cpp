@@ -84,18 +84,42 @@ struct Plan {
     SurfacePtr canvas;  // a picture of several strips, put together as they come
 };
 
+// Copies `from` (not empty) into `rows` rows of `to` from `top` down. SDL_image draws an SVG at one
+// scale for both sides, so a picture whose planned height was rounded down comes out a pixel or two
+// narrower than planned (576 wide planned, 575 drawn): its last column and row are repeated to
+// the planned size, as a texture's edge is clamped, so that what is drawn is always the size its
+// cache key names and a picture that covers its area still does.
+void copyClamped(const SDL_Surface* from, SDL_Surface* to, int top, int rows) {
+    const int cols = std::min(from->w, to->w);
+    for (int y = 0; y < rows; ++y) {
+        const int fromRow = std::min(y, from->h - 1);
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                          fromRow * from->pitch);
+        auto* dst =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + (top + y) * to->pitch);
+        std::memcpy(dst, src, static_cast<size_t>(cols) * 4);
+        std::fill(dst + cols, dst + to->w, src[cols - 1]);
+    }
+}
+
+// Nothing, and why, for an empty one.
+SurfacePtr asArgb(SurfacePtr s, std::string& error) {
+    if (s->w < 1 || s->h < 1) {
+        error = "nothing drawn";
+        return nullptr;
+    }
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!s) error = SDL_GetError();
+    return s;
+}
+
 // Lays a finished strip into its picture at once, so that a big picture never holds all of its
 // strips and the whole picture besides. Strips cover rows of their own: only making the canvas
 // is shared.
 void lay(Job& job, Plan& plan) {
-    SurfacePtr strip = std::move(job.result);
-    if (strip->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        strip.reset(SDL_ConvertSurfaceFormat(strip.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!strip) {
-            job.error = SDL_GetError();
-            return;
-        }
-    }
+    SurfacePtr strip = asArgb(std::move(job.result), job.error);
+    if (!strip) return;
     SDL_Surface* canvas = nullptr;
     {
         std::lock_guard<std::mutex> hold(plan.canvasLock);
@@ -109,19 +133,35 @@ void lay(Job& job, Plan& plan) {
                     std::to_string(plan.height) + " pixels";
         return;
     }
-    int rows = std::min({job.rows, strip->h, plan.height - job.firstRow});
-    size_t bytes = static_cast<size_t>(std::min(plan.width, strip->w)) * 4;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<Uint8*>(canvas->pixels) + (job.firstRow + y) * canvas->pitch,
-                    static_cast<const Uint8*>(strip->pixels) + y * strip->pitch, bytes);
+    copyClamped(strip.get(), canvas, job.firstRow, std::min(job.rows, plan.height - job.firstRow));
     job.laid = true;
+}
+
+// A picture drawn whole, made the size it was planned at.
+void fit(Job& job, const Plan& plan) {
+    SDL_Surface* drawn = job.result.get();
+    if (drawn->w == plan.width && drawn->h == plan.height &&
+        drawn->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return;
+    SurfacePtr argb = asArgb(std::move(job.result), job.error);
+    if (!argb) return;
+    if (argb->w == plan.width && argb->h == plan.height) {
+        job.result = std::move(argb);
+        return;
+    }
+    job.result.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!job.result) {
+        job.error = SDL_GetError();
+        return;
+    }
+    copyClamped(argb.get(), job.result.get(), 0, plan.height);
 }
 
 void runJob(Job& job, Plan& plan, const std::filesystem::path& file, PictureCache* cache) {
     if (job.fromCache) {
         auto kept = cache->load(plan.cacheKey);
-        if (kept && kept->surface->w == plan.width && kept->surface->h >= plan.height &&
-            kept->width == plan.width && kept->height == plan.height) {
+        if (kept && kept->width == plan.width && kept->height == plan.height) {
             job.result = std::move(kept->surface);
             job.opaque = kept->opaque;
             return;
@@ -149,6 +189,8 @@ void runJob(Job& job, Plan& plan, const std::filesystem::path& file, PictureCach
         job.error = IMG_GetError();
     else if (plan.jobCount > 1)
         lay(job, plan);
+    else
+        fit(job, plan);
 }
 
 // Puts a picture's strips together once the last of them is drawn.
@@ -201,8 +243,7 @@ void assemble(PictureRasteriser::Picture& pic, Plan& plan, std::vector<Job>& job
         pic.height = std::min(plan.height, pic.surface->h);
     }
     pic.opaque = fullyOpaque(pic.surface.get(), pic.width, pic.height);
-    if (cache && !plan.cacheKey.empty())
-        cache->store(plan.cacheKey, pic.surface.get(), pic.width, pic.height, pic.opaque);
+    if (cache && !plan.cacheKey.empty()) cache->store(plan.cacheKey, pic.surface.get(), pic.opaque);
     if (!plan.pixels) pic.surface.reset();
 }
 

@@ -42,7 +42,7 @@ class PictureRasteriser {
     };
     struct Picture {
         SurfacePtr surface;         // ARGB8888; null when the file could not be drawn
-        int width = 0, height = 0;  // pixels holding the picture; the surface may be a row larger
+        int width = 0, height = 0;  // pixels holding the picture: its surface's size
         float worldWidth = 0, worldHeight = 0;
         bool opaque = false;   // every pixel fully covered (drawn without blending)
         std::string error;     // names the file
