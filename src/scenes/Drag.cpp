@@ -205,6 +205,7 @@ void Drag::dragRule() {
 }
 
 void Drag::releaseRule() {
+    hintAgainSoon();
     SceneObject& prop = object();
     const std::string& name = prop.name();
 
