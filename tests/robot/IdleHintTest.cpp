@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -164,13 +164,19 @@ struct Miss {
 
 const Miss kMisses[] = {
     {"Scene1", "Scene1", "pour the corn flour", "let go beside the bowl",
-     [](const Gesture& g) { return Gesture::drag(g.from, g.from + Vec3{0, -2.6f, 0}, "miss"); }},
+     [](const Gesture& g) {
+         return Gesture::drag(g.from, g.from + Vec3{0, -2.6f, 0}, "miss");
+     }},
     {"Scene1", "Scene1", "crack the egg", "let go beside the bowl",
-     [](const Gesture& g) { return Gesture::drag(g.from, g.from + Vec3{0, -2.6f, 0}, "miss"); }},
+     [](const Gesture& g) {
+         return Gesture::drag(g.from, g.from + Vec3{0, -2.6f, 0}, "miss");
+     }},
     {"Scene1", "Scene1", "mix the batter", "let go before the batter is mixed",
      [](const Gesture& g) { return Gesture::drag(g.from, g.to, "too short", 0.6, 1.0); }},
     {"Scene2", "Scene2", "put the bowl in the oven", "let go beside the oven",
-     [](const Gesture& g) { return Gesture::drag(g.from, g.from + Vec3{3.6f, 0, 0}, "miss"); }},
+     [](const Gesture& g) {
+         return Gesture::drag(g.from, g.from + Vec3{3.6f, 0, 0}, "miss");
+     }},
     {"Scene3", "Scene3", "fill the cake with cream", "let go before the cream is on",
      [](const Gesture& g) { return Gesture::drag(g.from, g.to, "too short", 0.6, 1.0); }},
     {"Scene4", "Scene4", "put a doll on the cake", "dropped beside the cake",
@@ -277,7 +283,8 @@ TEST(IdleHint, NeverShowsUnderThePauseCard) {
     std::size_t before = w.hintLines();
     w.game.until(opened + 8);
     for (std::size_t i = before; i < w.hintLines(); ++i)
-        EXPECT_NE(w.game.events("hint")[i]["action"], "shown") << describe(w.game.events("hint")[i]);
+        EXPECT_NE(w.game.events("hint")[i]["action"], "shown")
+            << describe(w.game.events("hint")[i]);
     w.game.tapObject("P_Resume_X");
     const double closed = w.game.clock().time;
     auto line = w.nextHintLine(w.hintLines(), closed + 4.5);
@@ -296,7 +303,8 @@ TEST(IdleHint, NeverShowsUnderTheGrownUpsGate) {
     w.game.seconds(8);
     ASSERT_TRUE(gate->open());
     for (std::size_t i = before; i < w.hintLines(); ++i)
-        EXPECT_NE(w.game.events("hint")[i]["action"], "shown") << describe(w.game.events("hint")[i]);
+        EXPECT_NE(w.game.events("hint")[i]["action"], "shown")
+            << describe(w.game.events("hint")[i]);
     w.game.passGate(false);
     ASSERT_FALSE(gate->open());
     auto line = w.nextHintLine(w.hintLines(), w.game.clock().time + 3.5);

@@ -154,7 +154,8 @@ void IdleHint::animate(double sinceShown) {
     const float hovering = (pose.scale - kPressing) / (kHovering - kPressing);
     hand_->setPosition(pose.at + kHoverOffset * hovering);
     hand_->setLocalScale({pose.scale, pose.scale, 1});
-    if (auto* sprite = hand_->children().front()->get<SpriteRenderer>()) sprite->color.a = pose.alpha;
+    if (auto* sprite = hand_->children().front()->get<SpriteRenderer>())
+        sprite->color.a = pose.alpha;
 }
 
 }  // namespace cake
