@@ -36,6 +36,9 @@ struct Waiting {
 
     Waiting(const std::string& start, const std::string& scene, const std::string& what) {
         if (!game.begin(start)) return;
+        // Until its first frame has started the scene's scripts, the scene is as its file left it
+        // (the oven's button still on, say): no step waits yet.
+        game.frames(1);
         Autoplay robot(game.engine(), gameGuides());
         auto waits = [&] {
             if (game.scene().name() != scene || robot.fingerDown()) return false;

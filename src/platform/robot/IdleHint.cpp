@@ -96,21 +96,32 @@ void IdleHint::run(FrameContext& frame) {
         sceneName_ = scene.name();
         sceneIndex_ = scene.buildIndex();
         cue.tryFailed = false;
+        nextLook_ = now;
     }
     // The scene it stood in has gone, and the hand with it.
     if (shown_ && !hand_) hide(frame);
 
     const Input& input = frame.input;
-    const bool touched = input.pointerHeld() || !input.edges().empty();
     for (const auto& edge : input.edges())
         if (edge.down) cue.tryFailed = false;
-
-    std::optional<Gesture> next = touched ? std::nullopt : pointable(scene);
-    if (!next || !wanted_ || !sameStep(*next, *wanted_)) {
-        quietSince_ = now;
+    if (input.pointerHeld() || !input.edges().empty()) {
+        wanted_.reset();
         if (shown_) hide(frame);
+        nextLook_ = now;  // the moment the finger is gone
+        return;
     }
-    wanted_ = std::move(next);
+
+    if (now + Clock::kEpsilon >= nextLook_) {
+        nextLook_ = now + kLookEvery;
+        std::optional<Gesture> next = pointable(scene);
+        if (!next || !wanted_ || !sameStep(*next, *wanted_)) {
+            quietSince_ = now;
+            if (shown_) hide(frame);
+        }
+        wanted_ = std::move(next);
+        // The prop may have moved a little since (a strip still gliding): the hand follows it.
+        if (shown_) shown_ = wanted_;
+    }
     if (!wanted_) return;
     if (!shown_) {
         const double quiet = cue.tryFailed ? kAfterFailedTry : kQuietSeconds;
@@ -118,8 +129,6 @@ void IdleHint::run(FrameContext& frame) {
         cue.tryFailed = false;
         show(frame, *wanted_);
     }
-    // The prop may have moved a little since (a strip still gliding): follow it.
-    shown_ = wanted_;
     animate(now - shownAt_);
 }
 

@@ -28,6 +28,9 @@ class IdleHint : public FrameStage {
     static constexpr double kQuietSeconds = 3.0;
     // After a failed try: long enough to see the prop settle back first.
     static constexpr double kAfterFailedTry = 0.4;
+    // A guide is asked a few times a second, as the robot asks it, not in every frame; a touch
+    // is seen in the frame it comes.
+    static constexpr double kLookEvery = 0.25;
     // Over every prop and button of a scene, under its cards (from 209), the pause button (230)
     // and the loading cover (1000).
     static constexpr int kSortingOrder = 200;
@@ -54,6 +57,7 @@ class IdleHint : public FrameStage {
     std::optional<Gesture> shown_;
     double quietSince_ = 0;
     double shownAt_ = 0;
+    double nextLook_ = 0;
     ObjectRef hand_;
     std::string sceneName_;
     int sceneIndex_ = -1;
