@@ -9,6 +9,7 @@
 #include "game/GameGuides.h"
 #include "platform/core/Scene.h"
 #include "platform/gate/ParentalGate.h"
+#include "platform/input/TouchRouter.h"
 #include "platform/robot/Autoplay.h"
 #include "platform/robot/IdleHint.h"
 #include "support/RobotRun.h"
@@ -87,31 +88,32 @@ struct Step {
     const char* scene;
     const char* what;
     const char* kind;
+    const char* on;  // what the fingertip presses
 };
 
 const Step kSteps[] = {
-    {"Scene1", "Scene1", "pour the corn flour", "drag"},
-    {"Scene1", "Scene1", "pour the sugar", "drag"},
-    {"Scene1", "Scene1", "pour the baking powder", "drag"},
-    {"Scene1", "Scene1", "pour the flour", "drag"},
-    {"Scene1", "Scene1", "pour the milk", "drag"},
-    {"Scene1", "Scene1", "crack the egg", "drag"},
-    {"Scene1", "Scene1", "mix the batter", "drag"},
-    {"Scene1", "Scene1", "on to the oven", "tap"},
-    {"Scene2", "Scene2", "open the oven", "tap"},
-    {"Scene2", "Scene2", "put the bowl in the oven", "drag"},
-    {"Scene2", "Scene2", "close the oven", "tap"},
-    {"Scene2", "Scene2", "take out the cake", "tap"},
-    {"Scene2", "Scene2", "go on to the cream", "tap"},
-    {"Scene3", "Scene3", "fill the cake with cream", "drag"},
-    {"Scene3", "Scene3", "go on to decorating", "tap"},
-    {"Scene4", "Scene4", "put a doll on the cake", "drag"},
-    {"Scene4", "Scene4", "show the cake designs", "tap"},
-    {"Scene4", "Scene4", "dress the cake", "drag"},
-    {"Scene4", "Scene4", "on to eating the cake", "tap"},
-    {"Scene4", "Scene5", "take bite 1", "tap"},
-    {"Scene4", "Scene5", "take bite 10", "tap"},
-    {"Scene4", "Scene5", "go home", "tap"},
+    {"Scene1", "Scene1", "pour the corn flour", "drag", "CornFlour"},
+    {"Scene1", "Scene1", "pour the sugar", "drag", "Sugar"},
+    {"Scene1", "Scene1", "pour the baking powder", "drag", "BakingPowder"},
+    {"Scene1", "Scene1", "pour the flour", "drag", "Flour"},
+    {"Scene1", "Scene1", "pour the milk", "drag", "MilkJug"},
+    {"Scene1", "Scene1", "crack the egg", "drag", "Egg"},
+    {"Scene1", "Scene1", "mix the batter", "drag", "Mixer"},
+    {"Scene1", "Scene1", "on to the oven", "tap", "NextBtn"},
+    {"Scene2", "Scene2", "open the oven", "tap", "ONBtn"},
+    {"Scene2", "Scene2", "put the bowl in the oven", "drag", "Bowl"},
+    {"Scene2", "Scene2", "close the oven", "tap", "ONBtn"},
+    {"Scene2", "Scene2", "take out the cake", "tap", "ONBtn"},
+    {"Scene2", "Scene2", "go on to the cream", "tap", "NextBtn"},
+    {"Scene3", "Scene3", "fill the cake with cream", "drag", "CreamBag"},
+    {"Scene3", "Scene3", "go on to decorating", "tap", "NextBtn"},
+    {"Scene4", "Scene4", "put a doll on the cake", "drag", "Doll1"},
+    {"Scene4", "Scene4", "show the cake designs", "tap", "CakeTab"},
+    {"Scene4", "Scene4", "dress the cake", "drag", "Design1"},
+    {"Scene4", "Scene4", "on to eating the cake", "tap", "NextBtn"},
+    {"Scene4", "Scene5", "take bite 1", "tap", "Scene_5"},
+    {"Scene4", "Scene5", "take bite 10", "tap", "Scene_5"},
+    {"Scene4", "Scene5", "go home", "tap", "HomeBtn"},
 };
 
 std::string stepName(const ::testing::TestParamInfo<Step>& info) {
@@ -143,6 +145,11 @@ TEST_P(IdleHintStep, ShowsTheGuidesGestureWithinThreeAndAHalfSecondsOfQuiet) {
 
     auto gesture = w.guide();
     ASSERT_TRUE(gesture);
+    // The eating scene's end buttons: home, never the rate star beside it.
+    const SceneObject* pressed =
+        TouchRouter::hitTest(w.game.scene(), {gesture->from.x, gesture->from.y});
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(pressed->name(), step.on);
     const SceneObject* hand = w.game.scene().find(IdleHint::kHandName);
     ASSERT_NE(hand, nullptr);
     // It hovers by the spot first, then presses on it.
