@@ -31,6 +31,13 @@ constexpr float kHovering = 1.12f;
 constexpr float kPressing = 0.92f;
 // Hovering, the fingertip stands a little off the spot, towards the wrist.
 constexpr Vec3 kHoverOffset{0.14f, -0.14f, 0};
+// Near the top of the stage the hand hangs down from above instead: its wrist then lies off the
+// stage's edge rather than over the button below the one it presses (the rate star under home).
+constexpr float kHangsAbove = 1.5f;
+
+Vec3 upsideDown(Vec3 v) {
+    return {v.x, -v.y, v.z};
+}
 
 double carrySeconds(const Gesture& g) {
     return g.kind == Gesture::Kind::Tap ? 0 : std::max(1.2, 2 * g.moveSeconds);
@@ -136,13 +143,16 @@ void IdleHint::show(FrameContext& frame, const Gesture& gesture) {
     if (!hand_) {
         auto hand = std::make_unique<SceneObject>(kHandName);
         auto picture = std::make_unique<SceneObject>("IdleHandPicture");
-        picture->setLocalPosition(kPictureFromTip);
         auto& sprite = picture->add<SpriteRenderer>();
         sprite.image = "common/hint_hand";
         sprite.sortingOrder = kSortingOrder;
         hand->addChild(std::move(picture));
         hand_ = frame.scene.addRoot(std::move(hand));
     }
+    hangs_ = gesture.from.y > kHangsAbove;
+    SceneObject& picture = *hand_->children().front();
+    picture.setLocalPosition(hangs_ ? upsideDown(kPictureFromTip) : kPictureFromTip);
+    if (auto* sprite = picture.get<SpriteRenderer>()) sprite->flipY = hangs_;
     hand_->setActive(true);
     shown_ = gesture;
     shownAt_ = frame.clock.time;
@@ -161,7 +171,7 @@ void IdleHint::animate(double sinceShown) {
     if (!hand_ || !shown_ || hand_->children().empty()) return;
     const Pose pose = poseAt(*shown_, sinceShown);
     const float hovering = (pose.scale - kPressing) / (kHovering - kPressing);
-    hand_->setPosition(pose.at + kHoverOffset * hovering);
+    hand_->setPosition(pose.at + (hangs_ ? upsideDown(kHoverOffset) : kHoverOffset) * hovering);
     hand_->setLocalScale({pose.scale, pose.scale, 1});
     if (auto* sprite = hand_->children().front()->get<SpriteRenderer>())
         sprite->color.a = pose.alpha;

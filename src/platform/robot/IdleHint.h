@@ -59,6 +59,7 @@ class IdleHint : public FrameStage {
     double shownAt_ = 0;
     double nextLook_ = 0;
     ObjectRef hand_;
+    bool hangs_ = false;  // from above, for a spot near the top
     std::string sceneName_;
     int sceneIndex_ = -1;
 };
