@@ -268,6 +268,23 @@ TEST(IdleHint, ComesBackAfterTheNextQuietThreeSeconds) {
     EXPECT_GE((*again)["t"].get<double>(), touched + 2.9);
 }
 
+// One hand for the scene, however often it comes and goes: nothing piles up while a child
+// alternates between waiting and touching.
+TEST(IdleHint, ComesAndGoesWithOneHandForTheScene) {
+    Waiting w("Scene3", "Scene3", "fill the cake with cream");
+    ASSERT_TRUE(w.reached);
+    std::vector<std::size_t> objects;
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(w.nextHintLine(w.hintLines(), w.game.clock().time + 3.5)) << "round " << round;
+        w.game.tap(0, 3.3f);
+        objects.push_back(w.game.scene().objectCount());
+    }
+    EXPECT_EQ(objects.front(), objects.back());
+    int hands = 0;
+    w.game.scene().forEachObject([&](SceneObject& o) { hands += o.name() == IdleHint::kHandName; });
+    EXPECT_EQ(hands, 1);
+}
+
 // Nothing of the scene can be touched under a card, the loading cover or the grown-ups' gate, so
 // the hand does not point there either; when the card or the gate goes, the quiet counts afresh.
 TEST(IdleHint, NeverShowsUnderTheLoadingCover) {
