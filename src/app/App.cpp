@@ -328,6 +328,8 @@ int run(const CommandLine& cl, const char* argv0) {
     config.storage = std::make_unique<FileSettingsStorage>(
         cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile());
     config.seed = cl.seed;
+    // The robot plays the gestures itself; a hand pointing at them too would only be in the way.
+    config.idleHint = !cl.autoplay;
 
     if (!cl.headless && !cl.check) {
         // One tap must arrive once: as a finger, never again as a mouse click made from it.

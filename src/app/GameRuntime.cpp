@@ -1,8 +1,10 @@
 #include "app/GameRuntime.h"
 
 #include "game/GameClasses.h"
+#include "game/GameGuides.h"
 #include "platform/audio/ClipLength.h"
 #include "platform/audio/TimedAudio.h"
+#include "platform/robot/IdleHint.h"
 
 namespace cake {
 
@@ -34,12 +36,18 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
         links_->setGate(gate_.get());
         engine_->setOverlay(gate_.get());
     }
+    if (config.idleHint) {
+        hint_ = std::make_unique<IdleHint>(engine_->state(), cookingGuides(),
+                                           [this] { return gate_ && gate_->open(); });
+        engine_->setWatcher(hint_.get());
+    }
 }
 
 GameRuntime::~GameRuntime() {
     links_->setGate(nullptr);
     gate_.reset();
     engine_.reset();
+    hint_.reset();
 }
 
 double GameRuntime::clipLength(const std::string& clip) const {

@@ -25,6 +25,8 @@
 
 namespace cake {
 
+class IdleHint;
+
 // Everything one run of the game needs, wired together: the services, the class list, the scene
 // catalogue and the engine. The app builds one with the real services; tests build one with the
 // test ones and drive it through input, exactly as a child would.
@@ -41,6 +43,7 @@ class GameRuntime {
         std::optional<std::uint64_t> seed;
         std::optional<BuildSettings> build;      // default: assets/build.json
         std::function<void(Trace&)> traceSetup;  // attach listeners before anything happens
+        bool idleHint = true;                    // off while the demo robot plays
     };
 
     explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup
@@ -61,6 +64,8 @@ class GameRuntime {
     Links& links() { return *links_; }
     // The grown-ups' gate in front of links, when the build has it on.
     ParentalGate* gate() { return gate_.get(); }
+    // The pointing hand that shows a waiting child the next gesture; none when it was left off.
+    IdleHint* idleHint() { return hint_.get(); }
 
     // Seconds a sound clip lasts, read from its file (1 s where it cannot be told).
     double clipLength(const std::string& clip) const;
@@ -82,6 +87,7 @@ class GameRuntime {
     ClassRegistry registry_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ParentalGate> gate_;
+    std::unique_ptr<IdleHint> hint_;
     mutable std::map<std::string, double> clipLengths_;
 };
 

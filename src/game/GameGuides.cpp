@@ -21,4 +21,10 @@ SceneGuides gameGuides() {
     return guides;
 }
 
+SceneGuides cookingGuides() {
+    SceneGuides guides = gameGuides();
+    guides.erase("MainMenu");
+    return guides;
+}
+
 }  // namespace cake

@@ -8,4 +8,8 @@ namespace cake {
 // asks. A scene that is not listed is waited through.
 SceneGuides gameGuides();
 
+// The guides the idle hand shows, those of the cooking scenes. The menu's buttons pop and shine
+// of themselves, and its guide would point at the rate prompt's close button.
+SceneGuides cookingGuides();
+
 }  // namespace cake

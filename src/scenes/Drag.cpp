@@ -211,6 +211,7 @@ void Drag::dragRule() {
 }
 
 void Drag::releaseRule() {
+    hintAgainSoon();
     SceneObject& prop = object();
     const std::string& name = prop.name();
 

@@ -258,6 +258,18 @@ const Play kPlays[] = {
          t.tapObject("P_Resume_X");
          t.steps(60);
      }},
+    {"TheIdleHandComesPlaysAndGoes",
+     [](DamageTracking& t) {
+         ASSERT_TRUE(t.game->begin("Scene3"));
+         // Left alone until just before the hand comes; then one whole round of its drag (fading
+         // in, pressing, carrying, holding, lifting, fading out), and a touch that sends it away.
+         while (t.game->events("hint").empty() && t.game->clock().time < 10)
+             t.game->engine().step(HeadlessRunner::kStep);
+         ASSERT_FALSE(t.game->events("hint").empty()) << "the hand never came";
+         t.steps(300);
+         t.tap(0, 3.3f);
+         t.steps(10);
+     }},
     {"StretchedBitesWithAStarCrossing",
      [](DamageTracking& t) {
          ASSERT_TRUE(t.game->begin("MainMenu"));

@@ -21,7 +21,9 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines
 }
 
 RobotPass robotPlaysScene(const std::string& scene, double fps, double limit) {
-    TestGame game;
+    TestGame::Options options;
+    options.idleHint = false;  // as with --autoplay
+    TestGame game(options);
     if (!game.begin(scene)) return {};
     Autoplay robot(game.engine(), gameGuides());
     driveRobot(

@@ -71,6 +71,7 @@ TestGame::TestGame(Options options) {
     config.links = std::move(links);
     config.seed = options.seed;
     config.build = options.build;
+    config.idleHint = options.idleHint;
     config.traceSetup = [this](Trace& trace) {
         trace.addListener([this](const nlohmann::ordered_json& e) {
             events_.push_back(nlohmann::json::parse(e.dump()));

@@ -50,6 +50,7 @@ class TestGame {
         SettingsMap settings;              // what earlier runs left
         std::uint64_t seed = 1;
         std::optional<BuildSettings> build;  // default: assets/build.json
+        bool idleHint = true;                // the pointing hand, as in the game
     };
     explicit TestGame(Options options);
     TestGame() : TestGame(Options{}) {}

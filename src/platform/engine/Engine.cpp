@@ -71,7 +71,8 @@ void Engine::step(double realSeconds) {
     services_.audio.update();
     frame_.realSeconds = realSeconds;
     input_.beginFrame();                  // 1. events
-    if (overlay_) overlay_->run(frame_);  // 2. touch routing
+    if (watcher_) watcher_->run(frame_);  // 2. touch routing
+    if (overlay_) overlay_->run(frame_);
     touch_->run(frame_);
     runStarts();       // 3. starts
     runUpdates();      // 4. updates

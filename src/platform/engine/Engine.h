@@ -30,8 +30,9 @@ struct Services;
 // The frame loop. One step of it, in this order and nowhere else:
 //
 //   1. events        the front end has queued pointer and key events into Input
-//   2. touch routing a modal overlay first; then down / drag (every held frame) / up on
-//                    colliders, buttons, UI pointer-down. Both are frame stages: they see
+//   2. touch routing a watcher first (sees the touches as they came and takes none: the idle
+//                    hint), a modal overlay next; then down / drag (every held frame) / up on
+//                    colliders, buttons, UI pointer-down. All are frame stages: they see
 //                    the frame through a FrameContext, never the engine itself
 //   3. starts        pending start steps
 //   4. updates       per-frame steps
@@ -72,6 +73,8 @@ class Engine : public SceneObserver, public ScriptHost, public FrameActions {
 
     // A modal overlay (the grown-ups' gate) answers input before touch routing sees it.
     void setOverlay(FrameStage* stage) { overlay_ = stage; }
+    // A watcher sees each frame's input before the overlay can take it, and must leave it as is.
+    void setWatcher(FrameStage* stage) { watcher_ = stage; }
     // What the frame stages work with; it lives as long as the engine.
     FrameContext& frameContext() { return frame_; }
 
@@ -130,6 +133,7 @@ class Engine : public SceneObserver, public ScriptHost, public FrameActions {
     FrameContext frame_;
     std::unique_ptr<FrameStage> touch_;  // the engine's own touch routing
     FrameStage* overlay_ = nullptr;
+    FrameStage* watcher_ = nullptr;
 
     std::vector<Script*> scripts_;     // creation order; nullptr where one was removed
     std::vector<Component*> ticking_;  // components with per-frame simulation

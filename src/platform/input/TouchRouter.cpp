@@ -19,13 +19,6 @@ namespace cake {
 
 namespace {
 
-int sortingOrderOf(const SceneObject& o) {
-    if (auto* r = o.get<SpriteRenderer>()) return r->sortingOrder;
-    if (auto* u = o.get<UiImage>()) return u->sortingOrder;
-    if (auto* t = o.get<TextMesh>()) return t->sortingOrder;
-    return 0;
-}
-
 // Steps from `inner` up to `outer` (0: the same object), or -1 when `outer` is not above it.
 int levelsUp(const SceneObject& inner, const SceneObject& outer) {
     int n = 0;
@@ -39,6 +32,13 @@ bool usable(const SceneObject& o) {
 }
 
 }  // namespace
+
+int TouchRouter::sortingOrderOf(const SceneObject& o) {
+    if (auto* r = o.get<SpriteRenderer>()) return r->sortingOrder;
+    if (auto* u = o.get<UiImage>()) return u->sortingOrder;
+    if (auto* t = o.get<TextMesh>()) return t->sortingOrder;
+    return 0;
+}
 
 SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
     std::vector<SceneObject*> objects;

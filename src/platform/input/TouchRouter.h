@@ -37,6 +37,8 @@ class TouchRouter : public FrameStage {
 
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
     static SceneObject* hitTest(const Scene& scene, Vec2 world);
+    // The order a hit is judged by: the object's SpriteRenderer, else UiImage, else TextMesh.
+    static int sortingOrderOf(const SceneObject& object);
 
     SceneObject* touched() const { return touched_.get(); }
     ScrollView* scrolling() const { return scroll_; }

@@ -12,7 +12,7 @@ namespace cake {
 class Scene;
 
 // One thing a child would do next with a finger, in world units. The demo robot plays it through
-// pointer input; an idle hint can show the same gesture with a pointing hand.
+// pointer input; the idle hand (IdleHint) shows the same gesture to a child who waits.
 struct Gesture {
     enum class Kind { Tap, Drag };
     Kind kind = Kind::Tap;

@@ -2,7 +2,9 @@
 
 #include "platform/anim/SpriteAnimator.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/SharedState.h"
 #include "platform/input/Input.h"
+#include "platform/script/IdleHintCue.h"
 #include "platform/script/ScriptHost.h"
 #include "platform/services/Quit.h"
 #include "platform/services/Services.h"
@@ -103,6 +105,9 @@ void Script::setTimeScale(float scale) {
 
 SharedState& Script::state() const {
     return host_->state();
+}
+void Script::hintAgainSoon() const {
+    state().get<IdleHintCue>().tryFailed = true;
 }
 StoredSettings& Script::settings() const {
     return host_->services().settings;

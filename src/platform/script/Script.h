@@ -111,6 +111,9 @@ class Script : public Component {
 
     // The running game's shared state, where the game keeps its own kinds of it.
     SharedState& state() const;
+    // The child's try did not work (a prop let go short of its target): the idle hand shows the
+    // way again as soon as the step waits, not only after a quiet spell.
+    void hintAgainSoon() const;
     StoredSettings& settings() const;
     Log& log() const;
     Links& links() const;

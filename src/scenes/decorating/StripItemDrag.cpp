@@ -150,6 +150,7 @@ void StripItemDrag::EggsUp_Func() {
 }
 
 void StripItemDrag::MyElsePart() {
+    hintAgainSoon();
     SceneObject& copy = require(move, "move");
     RigidBody& body = copy.add<RigidBody>();
     Vec3 forward = object().worldQuat().rotate({0, 0, 1});
