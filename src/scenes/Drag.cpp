@@ -10,6 +10,7 @@
 #include "platform/core/ClassTable.h"
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleEmitter.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/batter/BatterSpots.h"
@@ -92,7 +93,10 @@ void Drag::onTouchDown() {
     // The finger has the prop now: a glide home or an arrival still running would pull it away
     // from under the finger and let it jump back once it ended.
     tweens().stop(object(), TweenRequest::Kind::Move);
-    offset = object().position() - pointerWorld();
+    // Measured from where the finger landed, not where it is by the end of this frame: a quick
+    // grab moves on before the frame is over, and the prop must go with it, not stay behind.
+    Vec2 landed = input().pressScreen();
+    offset = object().position() - camera().screenToWorld({landed.x, landed.y, 0});
     held_ = true;
     input().setCursorVisible(false);
     raise(ActionDownEvent);

@@ -17,8 +17,8 @@ namespace cake {
 //
 // A touch is held, for the rules, on every frame the finger is on the glass: the press frame and
 // the release frame too. So a quick flick that lifts over the bowl pours, instead of gliding back
-// because the lift came before the next drag step; and the press frame places the prop exactly
-// where it already is, so it never jumps.
+// because the lift came before the next drag step; and the press frame moves the prop only as far
+// as the finger has moved since it landed, so it never jumps.
 class Drag : public Script {
   public:
     static const ClassInfo& classInfo();
@@ -26,7 +26,7 @@ class Drag : public Script {
     // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
     using Notification = std::vector<std::function<void()>>;
 
-    Vec3 offset;  // the prop's position minus the touch point, taken at the press
+    Vec3 offset;  // the prop's position minus the point the finger landed on
     Notification ActionDownEvent;
     Notification ActionMoveEvent;
     Notification ActionUpEvent;

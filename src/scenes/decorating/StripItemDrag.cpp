@@ -36,7 +36,10 @@ Vec2 StripItemDrag::swipePointer() const {
 }
 
 void StripItemDrag::onPointerDown() {
-    firstPressPos = swipePointer();
+    // From where the finger landed: a fast swipe is already on its way by the end of this frame,
+    // and measuring from there would take its first stretch away.
+    Vec2 landed = input().pressScreen();
+    firstPressPos = {landed.x, static_cast<float>(camera().screenHeight()) - landed.y};
     objDrag = false;
     inst = false;
 }
