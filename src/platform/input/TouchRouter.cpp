@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ToolkitButton.h"
 #include "platform/ui/UiButton.h"
@@ -109,6 +110,8 @@ bool TouchRouter::touchAlive() {
 }
 
 void TouchRouter::endTouch() {
+    if (touched_)
+        if (auto* feedback = touched_->get<PressFeedback>()) feedback->letGo();
     touched_ = {};
     pressed_.clear();
 }
@@ -148,11 +151,13 @@ void TouchRouter::press(FrameContext& frame, Vec2 world) {
         if (!touchAlive()) return;
         if (b->removed() || !b->enabled()) continue;
         pressed_.push_back(b);
+        b->press();
         frame.actions.sendMessage(b->targetObject(), b->actionDown(), std::nullopt);
     }
     for (auto* u : object->getAll<UiButton>()) {
         if (!touchAlive()) return;
         if (u->removed() || !u->accepts()) continue;
+        u->press();
         frame.actions.sendMessage(u->targetObject(), u->onClick, std::nullopt);
     }
 }
@@ -179,6 +184,7 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
                 continue;
             std::optional<int> arg;
             if (b->itemNumber != 0) arg = b->itemNumber;
+            b->tapped();
             frame.actions.sendMessage(b->targetObject(), b->actionUp(), arg);
         }
     }

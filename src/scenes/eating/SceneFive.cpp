@@ -97,12 +97,10 @@ void SceneFive::update() {
 TimedRoutine SceneFive::Eat_Again_Btn() {
     co_await wait(1);
     loadScene(loadedBuildIndex());
-    playClick();
 }
 
 void SceneFive::HomeBtn() {
     startRoutine("WaitHome");
-    playClick();
 }
 
 TimedRoutine SceneFive::WaitHome() {
@@ -112,7 +110,6 @@ TimedRoutine SceneFive::WaitHome() {
 }
 
 void SceneFive::ReplayBtn() {
-    playClick();
     startRoutine("WaitReplay");
 }
 
@@ -123,12 +120,7 @@ TimedRoutine SceneFive::WaitReplay() {
 }
 
 void SceneFive::RateBtn() {
-    playClick();
     links().open(build().appDetailsAddress());
-}
-
-void SceneFive::playClick() {
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 }  // namespace cake

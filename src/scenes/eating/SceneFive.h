@@ -24,7 +24,6 @@ class SceneFive : public Script {
   private:
     TimedRoutine Opening();
     void serveForEating(SceneObject& cake);
-    void playClick();
 };
 
 }  // namespace cake
