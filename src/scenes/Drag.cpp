@@ -11,7 +11,9 @@
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/batter/BatterSpots.h"
 #include "scenes/filling/FillingSpots.h"
@@ -35,6 +37,9 @@ constexpr Vec2 kFlourWaitingSpot = BatterSpots::flourWaiting;
 constexpr Vec2 kMixerRest = BatterSpots::mixerRest;
 constexpr Vec2 kBowlHome{0.04413262f, -2.331984f};
 constexpr Vec2 kCreamBagHome = FillingSpots::bagHome;
+
+// Above the props, the furniture and the next button, below the pause card.
+constexpr int kHeldOrder = 200;
 
 // An ingredient's part of the pour: tipped over the bowl, it hands the rest to the batter scene.
 struct Pour {
@@ -99,6 +104,12 @@ void Drag::onTouchDown() {
     offset = object().position() - camera().screenToWorld({landed.x, landed.y, 0});
     held_ = true;
     input().setCursorVisible(false);
+    // The prop answers the finger at once: it swells a little, a soft sound, and it comes to the
+    // front. A scene without the sound still lets its props be picked up.
+    PressFeedback::of(object()).pop();
+    if (SceneObject* sound = find("PickUpSound"))
+        if (auto* source = sound->get<SoundSource>()) source->play();
+    lift();
     raise(ActionDownEvent);
     if (object().name() == "Bowl") {
         SceneObject& hint = require("Indication2");
@@ -119,6 +130,7 @@ void Drag::onTouchUp() {
     dragStep();
     if (gone()) return;
     held_ = false;
+    putDown();
     input().setCursorVisible(true);
     raise(ActionUpEvent);
     releaseRule();
@@ -136,9 +148,23 @@ void Drag::removeSelf() {
 }
 
 void Drag::onDisable() {
+    putDown();
     if (!held_) return;
     held_ = false;
     input().setCursorVisible(true);
+}
+
+void Drag::lift() {
+    auto* sprite = object().get<SpriteRenderer>();
+    if (!sprite) return;
+    if (!restingOrder_) restingOrder_ = sprite->sortingOrder;
+    sprite->sortingOrder = kHeldOrder;
+}
+
+void Drag::putDown() {
+    if (!restingOrder_) return;
+    if (auto* sprite = object().get<SpriteRenderer>()) sprite->sortingOrder = *restingOrder_;
+    restingOrder_.reset();
 }
 
 void Drag::dragRule() {

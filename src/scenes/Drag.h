@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ class Drag : public Script {
     void onTouchDrag() override;
     void onTouchUp() override;
     // Taken off (or hidden) while a finger holds it: the release never comes, so the cursor
-    // comes back here.
+    // comes back and the prop goes back to its place in the drawing order here.
     void onDisable() override;
 
   private:
@@ -48,8 +49,14 @@ class Drag : public Script {
     // Pours, drops and holds all start with the prop where the finger put it.
     void removeSelf();
     bool gone() const { return removed(); }
+    // The held prop is drawn above everything on the stage (the furniture and the decorations
+    // too) and goes back to its own place in the drawing order when the hold ends, however it
+    // ends.
+    void lift();
+    void putDown();
 
     bool held_ = false;
+    std::optional<int> restingOrder_;
 };
 
 }  // namespace cake

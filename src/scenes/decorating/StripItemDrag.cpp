@@ -7,6 +7,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Log.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cake {
@@ -40,6 +41,7 @@ void StripItemDrag::onPointerDown() {
     // and measuring from there would take its first stretch away.
     Vec2 landed = input().pressScreen();
     firstPressPos = {landed.x, static_cast<float>(camera().screenHeight()) - landed.y};
+    PressFeedback::of(object()).pop();
     objDrag = false;
     inst = false;
 }
