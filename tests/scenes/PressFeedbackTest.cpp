@@ -189,8 +189,227 @@ TEST(PressFeedback, EveryTouchableThingAnswersInTheFrameItIsPressed) {
         game.frames(1);
         bool sounded = false;
         auto all = game.events("sound");
-        for (size_t i = sounds; i < all.size(); ++i) sounded = sounded || all[i]["action"] == "play";
+        for (size_t i = sounds; i < all.size(); ++i)
+            sounded = sounded || all[i]["action"] == "play";
         EXPECT_TRUE(sounded || !(lookOf(*o) == before)) << "nothing answered the press";
+        game.up(at.x, at.y);
+        game.frames(1);
+    }
+}
+
+namespace {
+
+struct Twin {
+    const char* what;
+    Ready ready;
+    const char* button;
+    bool slidesOff;  // the finger leaves the button before it lifts: no tap
+};
+
+}  // namespace
+
+// The squash is laid over the button's own animations: the intro's spring of the play button and
+// the next button's endless pulse go on under it, and once it is over the button is exactly where
+// the same game without the press would have it.
+TEST(PressFeedback, AButtonsSquashLeavesItsOwnAnimationsAsTheyWouldHaveBeen) {
+    const std::vector<Twin> rows = {
+        {"the play button growing in", scene("MainMenu", 1.2), "PlayBtn", false},
+        {"the next button pulsing",
+         then(scene("Scene1", 4.0), bringing("NextBtn", {2.391333f, -3.086037f})), "NextBtn", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestGame pressed, untouched;
+        row.ready(pressed);
+        row.ready(untouched);
+        auto both = [&](int n) {
+            pressed.frames(n);
+            untouched.frames(n);
+        };
+        SceneObject& a = *pressed.scene().find(row.button);
+        SceneObject& b = *untouched.scene().find(row.button);
+        Vec2 at = middleOf(a);
+        pressed.down(at.x, at.y);
+        both(4);
+        EXPECT_LT(a.localScale().x, b.localScale().x * 0.95f) << "squashed under the finger";
+        EXPECT_NEAR(a.localScale().x / b.localScale().x, a.localScale().y / b.localScale().y, 1e-4);
+        if (row.slidesOff) {
+            pressed.move(at.x - 3, at.y + 2);
+            both(1);
+        }
+        Vec2 lift = row.slidesOff ? Vec2{at.x - 3, at.y + 2} : at;
+        pressed.up(lift.x, lift.y);
+        both(18);
+        EXPECT_EQ(a.localScale(), b.localScale());
+        EXPECT_EQ(a.localRotation(), b.localRotation());
+    }
+}
+
+// One click for one tap, heard in the frame the finger lands, not again when the handler runs or
+// the next scene is asked for.
+TEST(PressFeedback, EachTapClicksOnceAsTheFingerLands) {
+    const Ready menu = scene("MainMenu", 2.6);
+    const Ready batter = scene("Scene1", 4.0);
+    const Ready oven = scene("Scene2", 1.3);
+    const Ready decorating = scene("Scene4", 0.5);
+    const std::vector<Touchable> rows = {
+        {"PlayBtn", menu},
+        {"SoundBtn", menu},
+        {"NextBtn", then(batter, bringing("NextBtn", {2.391333f, -3.086037f}))},
+        {"P_Home", then(batter, tapping("Paused_Menu"))},
+        {"ONBtn", oven},
+        {"NextBtn", then(oven, bringing("NextBtn", {2.391333f, -3.086037f}))},
+        {"DollTab", decorating},
+        {"CakeTab", decorating},
+        {"NextBtn", then(decorating, bringing("NextBtn", {2.498236f, -3.13f}))},
+        {"HomeBtn", eatenUp},
+        {"ReplayBtn", eatenUp},
+        {"RateBtn", eatenUp},
+        {"EatAgain", eatenUp},
+    };
+    for (const auto& row : rows) {
+        TestGame game;
+        row.ready(game);
+        SCOPED_TRACE(game.scene().name() + " " + row.name);
+        Vec2 at = middleOf(*game.scene().find(row.name));
+        const size_t before = game.events("sound").size();
+        game.down(at.x, at.y);
+        game.frames(1);
+        const double landed = game.clock().time;
+        game.up(at.x, at.y);
+        game.seconds(1.3);
+        std::vector<double> clicks;
+        auto sounds = game.events("sound");
+        for (size_t i = before; i < sounds.size(); ++i)
+            if (sounds[i]["name"] == "BtnSound" && sounds[i]["action"] == "play")
+                clicks.push_back(sounds[i]["t"]);
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_NEAR(clicks[0], landed, 1e-6);
+    }
+}
+
+// Next and the end buttons show they were pressed until their scene goes, so nobody taps them
+// again in that second; rate does not take the child anywhere and comes back up.
+TEST(PressFeedback, NextAndTheEndButtonsStayPressedUntilTheirSceneGoes) {
+    struct Row {
+        const char* name;
+        Ready ready;
+        bool staysDown;
+    };
+    const std::vector<Row> rows = {
+        {"NextBtn", then(scene("Scene1", 4.0), bringing("NextBtn", {2.391333f, -3.086037f})), true},
+        {"NextBtn", then(scene("Scene2", 1.3), bringing("NextBtn", {2.391333f, -3.086037f})), true},
+        {"NextBtn", then(scene("Scene3", 1.7), bringing("NextBtn", {2.391333f, -3.086037f})), true},
+        {"NextBtn", then(scene("Scene4", 0.5), bringing("NextBtn", {2.498236f, -3.13f})), true},
+        {"HomeBtn", eatenUp, true},
+        {"ReplayBtn", eatenUp, true},
+        {"EatAgain", eatenUp, true},
+        {"RateBtn", eatenUp, false},
+    };
+    for (const auto& row : rows) {
+        // Beside a twin game nobody touches: a button may have a pulse of its own.
+        TestGame game, twin;
+        row.ready(game);
+        row.ready(twin);
+        SCOPED_TRACE(game.scene().name() + " " + row.name);
+        SceneObject& button = *game.scene().find(row.name);
+        SceneObject& resting = *twin.scene().find(row.name);
+        auto both = [&](int n) {
+            game.frames(n);
+            twin.frames(n);
+        };
+        const size_t loads = game.events("scene").size();
+        Vec2 at = middleOf(button);
+        game.down(at.x, at.y);
+        both(1);
+        game.up(at.x, at.y);
+        both(10);
+        for (int frame = 0; game.events("scene").size() == loads && frame < 120; ++frame) {
+            if (row.staysDown) {
+                EXPECT_LT(button.localScale().x, resting.localScale().x * 0.95f)
+                    << "back up before its scene went";
+            } else {
+                EXPECT_EQ(button.localScale(), resting.localScale());
+            }
+            both(1);
+        }
+        if (row.staysDown) {
+            EXPECT_GT(game.events("scene").size(), loads);
+        }
+    }
+}
+
+// A prop in the hand is drawn above everything on the stage, the furniture it waits behind too,
+// and goes back to its place in the drawing order however the hold ends.
+TEST(PressFeedback, AHeldPropIsDrawnInFrontUntilTheHoldEndsHoweverItEnds) {
+    struct Row {
+        const char* how;
+        std::function<void(TestGame&, SceneObject& prop)> end;
+    };
+    const std::vector<Row> rows = {
+        {"let go", [](TestGame& g, SceneObject& p) { g.up(p.position().x, p.position().y); }},
+        {"poured into the bowl", [](TestGame& g, SceneObject&) { g.move(-0.4f, -1.6f); }},
+        {"hidden while held", [](TestGame&, SceneObject& p) { p.setActive(false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TestGame game;
+        open(game, "Scene1");
+        game.until(4.0);
+        SceneObject& prop = *game.scene().find("CornFlour");
+        auto& sprite = *prop.get<SpriteRenderer>();
+        const int resting = sprite.sortingOrder;
+        const int furniture = game.scene().find("Fridge")->get<SpriteRenderer>()->sortingOrder;
+        const int next = game.scene().find("NextBtn")->get<SpriteRenderer>()->sortingOrder;
+        Vec3 p = prop.position();
+        game.down(p.x + 0.1f, p.y);
+        game.frames(1);
+        EXPECT_GT(sprite.sortingOrder, std::max(furniture, next));
+        game.move(p.x - 0.3f, p.y - 0.2f);
+        game.frames(2);
+        EXPECT_GT(sprite.sortingOrder, std::max(furniture, next));
+        row.end(game, prop);
+        game.frames(1);
+        EXPECT_EQ(sprite.sortingOrder, resting);
+        game.up(0, 0);
+        game.frames(1);
+    }
+}
+
+// The little swell of a prop picked up and the shake of one that cannot be yet come back to
+// exactly what the prop had.
+TEST(PressFeedback, APickedUpPropSwellsAndAWaitingOneShakesAndBothComeBackExactly) {
+    struct Row {
+        const char* what;
+        Ready ready;
+        const char* prop;
+        bool scale;  // swells (true) or turns (false)
+    };
+    const std::vector<Row> rows = {
+        {"the corn flour picked up", scene("Scene1", 4.0), "CornFlour", true},
+        {"the bowl before the oven opens", scene("Scene2", 1.3), "Bowl", false},
+        {"the bowl once the oven is open", then(scene("Scene2", 1.3), tapping("ONBtn", 0.1)),
+         "Bowl", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestGame game;
+        row.ready(game);
+        SceneObject& prop = *game.scene().find(row.prop);
+        const Vec3 scale = prop.localScale(), turn = prop.localRotation();
+        Vec2 at = middleOf(prop);
+        game.down(at.x, at.y);
+        game.frames(3);
+        if (row.scale) {
+            EXPECT_GT(prop.localScale().x, scale.x * 1.03f);
+            EXPECT_EQ(prop.localRotation(), turn);
+        } else {
+            EXPECT_NE(prop.localRotation().z, turn.z);
+            EXPECT_EQ(prop.localScale(), scale);
+        }
+        game.frames(30);
+        EXPECT_EQ(prop.localScale(), scale);
+        EXPECT_EQ(prop.localRotation(), turn);
         game.up(at.x, at.y);
         game.frames(1);
     }
