@@ -8,6 +8,7 @@
 #include "platform/input/TouchRouter.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/Drag.h"
 #include "support/TestGame.h"
 
 using namespace cake;
@@ -413,4 +414,22 @@ TEST(PressFeedback, APickedUpPropSwellsAndAWaitingOneShakesAndBothComeBackExactl
         game.up(at.x, at.y);
         game.frames(1);
     }
+}
+
+// A finger held still near a button's rim while the button squashes under it still taps it when
+// it lifts: the lift is judged against the button as it stands.
+TEST(PressFeedback, AFingerHeldNearTheRimStillTapsTheSquashedButton) {
+    TestGame game;
+    open(game, "Scene2");
+    game.until(1.3);
+    SceneObject& button = *game.scene().find("ONBtn");
+    const Vec2 half{button.get<BoxCollider2D>()->size.x / 2,
+                    button.get<BoxCollider2D>()->size.y / 2};
+    Vec3 rim = button.transformPoint({half.x * 0.97f, half.y * 0.97f, 0});
+    ASSERT_EQ(TouchRouter::hitTest(game.scene(), {rim.x, rim.y}), &button);
+    game.down(rim.x, rim.y);
+    game.frames(10);
+    game.up(rim.x, rim.y);
+    game.frames(1);
+    EXPECT_NE(game.scene().find("Bowl")->get<Drag>(), nullptr) << "the oven opened";
 }

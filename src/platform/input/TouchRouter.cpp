@@ -172,8 +172,13 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     scroll_ = nullptr;
     if (!touchAlive()) return;
     SceneObject* object = touched_.get();
-    // Where the finger lifted, before the up steps move anything about.
-    bool overSameObject = !cancelled && hitTest(frame.scene, world) == object;
+    // Where the finger lifted, before the up steps move anything about, and against the button as
+    // it stands: a finger held near its rim would otherwise lift off the squashed one.
+    bool overSameObject = false;
+    if (!cancelled) {
+        PressFeedback::AtRest standing(*object);
+        overSameObject = hitTest(frame.scene, world) == object;
+    }
     if (!deliver(frame, TouchStep::Up)) return;
     if (overSameObject) {
         auto buttons = pressed_;

@@ -114,6 +114,23 @@ void PressFeedback::settle() {
     applied_ = false;
 }
 
+PressFeedback::AtRest::AtRest(SceneObject& object) {
+    auto* feedback = object.get<PressFeedback>();
+    if (!feedback || !feedback->applied_) return;
+    if (!(object.localScale() == feedback->wroteScale_) ||
+        !(object.localRotation() == feedback->wroteTurn_))
+        return;
+    feedback_ = feedback;
+    object.setLocalScale(feedback->baseScale_);
+    object.setLocalRotation(feedback->baseTurn_);
+}
+
+PressFeedback::AtRest::~AtRest() {
+    if (!feedback_) return;
+    feedback_->object().setLocalScale(feedback_->wroteScale_);
+    feedback_->object().setLocalRotation(feedback_->wroteTurn_);
+}
+
 void PressFeedback::onDeactivated() {
     settle();
     squash_ = 1;

@@ -33,6 +33,19 @@ class PressFeedback : public Component {
     void wiggle();
     bool down() const { return down_ || heldDown_; }
 
+    // The object as it stands without our part, for as long as this lives: where a finger lifted
+    // is judged against the button the child pressed, not the smaller one the press made of it.
+    class AtRest {
+      public:
+        explicit AtRest(SceneObject& object);
+        ~AtRest();
+        AtRest(const AtRest&) = delete;
+        AtRest& operator=(const AtRest&) = delete;
+
+      private:
+        PressFeedback* feedback_ = nullptr;
+    };
+
     bool ticks() const override { return true; }
     void tick(float dt) override;
     // Hidden half-way: it comes back at rest, not squashed or tilted.
