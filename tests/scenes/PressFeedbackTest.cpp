@@ -47,8 +47,8 @@ void open(TestGame& game, const std::string& scene) {
     ASSERT_TRUE(game.begin(scene)) << game.engine().failure().value_or("");
 }
 
-// The eating scene as the decorating scene leaves it, with its end buttons in.
-void eatenUp(TestGame& game) {
+// The eating scene as the decorating scene leaves it, the greeting over.
+void served(TestGame& game) {
     open(game, "MainMenu");
     game.frames(1);
     auto main = std::make_unique<SceneObject>("MainObject");
@@ -62,6 +62,11 @@ void eatenUp(TestGame& game) {
     game.engine().requestLoad("Scene5");
     game.frames(1);
     game.seconds(1.7);
+}
+
+// The same with the cake eaten up and the end buttons in.
+void eatenUp(TestGame& game) {
+    served(game);
     for (int i = 0; i < 10; ++i) game.tap(-1.5f + 0.3f * static_cast<float>(i), 0.5f);
     game.seconds(1.5);
 }
@@ -170,6 +175,7 @@ TEST(PressFeedback, EveryTouchableThingAnswersInTheFrameItIsPressed) {
         {"Design1", then(decorating, tapping("CakeTab"))},
         {"NextBtn", then(decorating, bringing("NextBtn", {2.498236f, -3.13f}))},
 
+        {"Scene_5", served},  // the cake: a bite
         {"HomeBtn", eatenUp},
         {"RateBtn", eatenUp},
         {"ReplayBtn", eatenUp},
