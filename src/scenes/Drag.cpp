@@ -38,9 +38,6 @@ constexpr Vec2 kMixerRest = BatterSpots::mixerRest;
 constexpr Vec2 kBowlHome{0.04413262f, -2.331984f};
 constexpr Vec2 kCreamBagHome = FillingSpots::bagHome;
 
-// Above the props, the furniture and the next button, below the pause card.
-constexpr int kHeldOrder = 200;
-
 // An ingredient's part of the pour: tipped over the bowl, it hands the rest to the batter scene.
 struct Pour {
     std::string_view prop;

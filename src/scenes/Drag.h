@@ -23,6 +23,9 @@ namespace cake {
 class Drag : public Script {
   public:
     static const ClassInfo& classInfo();
+    // Where a prop in the hand is drawn: above the props, the furniture, the decorations and the
+    // next button, below the pause card.
+    static constexpr int kHeldOrder = 200;
 
     // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
     using Notification = std::vector<std::function<void()>>;

@@ -439,3 +439,46 @@ TEST(PressFeedback, AFingerHeldNearTheRimStillTapsTheSquashedButton) {
     game.frames(1);
     EXPECT_NE(game.scene().find("Bowl")->get<Drag>(), nullptr) << "the oven opened";
 }
+
+// A design pulled out of its strip is drawn above the doll already on the cake while it is in the
+// hand, and goes under her again once it is placed.
+TEST(PressFeedback, ADesignInTheHandIsDrawnAboveTheDollAndUnderHerOncePlaced) {
+    TestGame game;
+    open(game, "Scene4");
+    game.frames(2);
+    auto pull = [&](const std::string& item, Vec3 to) -> SceneObject* {
+        Vec3 from = game.scene().find(item)->position();
+        game.down(from.x, from.y);
+        game.frames(1);
+        SceneObject* copy = nullptr;
+        for (int i = 1; i <= 12; ++i) {
+            float k = static_cast<float>(i) / 12;
+            game.move(from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k);
+            game.frames(1);
+            game.scene().forEachObject([&](SceneObject& o) {
+                if (!o.destroyed() && o.name() == item + "Pic(Clone)" && !o.parent()) copy = &o;
+            });
+        }
+        return copy;
+    };
+    auto order = [](SceneObject& o) { return o.get<SpriteRenderer>()->sortingOrder; };
+    SceneObject* doll = pull("Doll1", {0.4f, 0.8f, 0});
+    ASSERT_NE(doll, nullptr);
+    game.up(0.4f, 0.8f);
+    game.frames(1);
+    ASSERT_EQ(doll->parent(), game.scene().find("DollsCollect"));
+    const int dollOrder = order(*doll);
+
+    game.tapObject("CakeTab");
+    SceneObject* design = pull("Design1", {0.2f, 1.9f, 0});  // right over the doll
+    ASSERT_NE(design, nullptr);
+    EXPECT_GT(order(*design), dollOrder);
+    game.move(0.2f, -1.0f);
+    game.frames(1);
+    game.up(0.2f, -1.0f);
+    game.frames(1);
+    ASSERT_EQ(design->parent(), game.scene().find("CakesCollect"));
+    EXPECT_LT(order(*design), dollOrder);
+    EXPECT_EQ(order(*design),
+              game.scene().findAny("Design1Pic")->get<SpriteRenderer>()->sortingOrder);
+}

@@ -6,9 +6,11 @@
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
+#include "scenes/Drag.h"
 
 namespace cake {
 
@@ -108,6 +110,7 @@ void StripItemDrag::pullOut() {
     copy.setLocalRotation({0, 0, 0});
     move = copy;
     copy.setLocalScale({0.6f, 0.6f, 1});
+    if (auto* sprite = copy.get<SpriteRenderer>()) sprite->sortingOrder = Drag::kHeldOrder;
 }
 
 void StripItemDrag::Drags() {
@@ -118,6 +121,12 @@ void StripItemDrag::Drags() {
 }
 
 void StripItemDrag::release() {
+    // Out of the hand, the copy goes back to its decoration's place in the drawing order: a
+    // design under the doll.
+    if (move)
+        if (auto* sprite = move->get<SpriteRenderer>())
+            if (auto* kept = preFabInst ? preFabInst->get<SpriteRenderer>() : nullptr)
+                sprite->sortingOrder = kept->sortingOrder;
     require<ScrollView>(require(srct, "srct")).setEnabled(true);
     EggsUp_Func();
     move = {};
