@@ -20,6 +20,7 @@
 #include "platform/data/ClassRegistry.h"
 #include "platform/engine/EngineClasses.h"
 #include "scenes/Drag.h"
+#include "scenes/PropWiggle.h"
 #include "scenes/batter/SceneOne.h"
 #include "scenes/decorating/CakesDrag.h"
 #include "scenes/decorating/DollDrag.h"
@@ -65,6 +66,7 @@ void registerGameClasses(ClassRegistry& r) {
 
     // cooking scenes
     r.add(Drag::classInfo());
+    r.add(PropWiggle::classInfo());
     r.add(SceneOne::classInfo());
     r.add(SceneTwo::classInfo());
     r.add(SceneThree::classInfo());

@@ -1,6 +1,5 @@
 #include "menus/MainMenu.h"
 
-#include "platform/audio/SoundSource.h"
 #include "platform/core/ClassTable.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/services/BuildSettings.h"
@@ -56,7 +55,6 @@ void MainMenu::PlayButton() {
 
 TimedRoutine MainMenu::WaitPlay() {
     co_await wait(0.5);
-    require<SoundSource>(require("BtnSound")).play();
     loadScene("Scene1");
 }
 

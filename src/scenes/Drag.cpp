@@ -10,7 +10,10 @@
 #include "platform/core/ClassTable.h"
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleEmitter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ToolkitButton.h"
 #include "scenes/batter/BatterSpots.h"
 #include "scenes/filling/FillingSpots.h"
@@ -96,9 +99,18 @@ void Drag::onTouchDown() {
     // The finger has the prop now: a glide home or an arrival still running would pull it away
     // from under the finger and let it jump back once it ended.
     tweens().stop(object(), TweenRequest::Kind::Move);
-    offset = object().position() - pointerWorld();
+    // Measured from where the finger landed, not where it is by the end of this frame: a quick
+    // grab moves on before the frame is over, and the prop must go with it, not stay behind.
+    Vec2 landed = input().pressScreen();
+    offset = object().position() - camera().screenToWorld({landed.x, landed.y, 0});
     held_ = true;
     input().setCursorVisible(false);
+    // The prop answers the finger at once: it swells a little, a soft sound, and it comes to the
+    // front. A scene without the sound still lets its props be picked up.
+    PressFeedback::of(object()).pop();
+    if (SceneObject* sound = find("PickUpSound"))
+        if (auto* source = sound->get<SoundSource>()) source->play();
+    lift();
     raise(ActionDownEvent);
     if (object().name() == "Bowl") {
         SceneObject& hint = require("Indication2");
@@ -119,6 +131,7 @@ void Drag::onTouchUp() {
     dragStep();
     if (gone()) return;
     held_ = false;
+    putDown();
     input().setCursorVisible(true);
     raise(ActionUpEvent);
     releaseRule();
@@ -136,9 +149,23 @@ void Drag::removeSelf() {
 }
 
 void Drag::onDisable() {
+    putDown();
     if (!held_) return;
     held_ = false;
     input().setCursorVisible(true);
+}
+
+void Drag::lift() {
+    auto* sprite = object().get<SpriteRenderer>();
+    if (!sprite) return;
+    if (!restingOrder_) restingOrder_ = sprite->sortingOrder;
+    sprite->sortingOrder = kHeldOrder;
+}
+
+void Drag::putDown() {
+    if (!restingOrder_) return;
+    if (auto* sprite = object().get<SpriteRenderer>()) sprite->sortingOrder = *restingOrder_;
+    restingOrder_.reset();
 }
 
 void Drag::dragRule() {

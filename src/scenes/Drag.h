@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,19 @@ namespace cake {
 //
 // A touch is held, for the rules, on every frame the finger is on the glass: the press frame and
 // the release frame too. So a quick flick that lifts over the bowl pours, instead of gliding back
-// because the lift came before the next drag step; and the press frame places the prop exactly
-// where it already is, so it never jumps.
+// because the lift came before the next drag step; and the press frame moves the prop only as far
+// as the finger has moved since it landed, so it never jumps.
 class Drag : public Script {
   public:
     static const ClassInfo& classInfo();
+    // Where a prop in the hand is drawn: above the props, the furniture, the decorations and the
+    // next button, below the pause card.
+    static constexpr int kHeldOrder = 200;
 
     // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
     using Notification = std::vector<std::function<void()>>;
 
-    Vec3 offset;  // the prop's position minus the touch point, taken at the press
+    Vec3 offset;  // the prop's position minus the point the finger landed on
     // What the ingredient's pouring sound plays: the four powders share one sound, but each
     // sounds like itself. Empty: the sound's own clip.
     std::string pourClip;
@@ -41,7 +45,7 @@ class Drag : public Script {
     void onTouchDrag() override;
     void onTouchUp() override;
     // Taken off (or hidden) while a finger holds it: the release never comes, so the cursor
-    // comes back here.
+    // comes back and the prop goes back to its place in the drawing order here.
     void onDisable() override;
 
   private:
@@ -51,8 +55,14 @@ class Drag : public Script {
     // Pours, drops and holds all start with the prop where the finger put it.
     void removeSelf();
     bool gone() const { return removed(); }
+    // The held prop is drawn above everything on the stage (the furniture and the decorations
+    // too) and goes back to its own place in the drawing order when the hold ends, however it
+    // ends.
+    void lift();
+    void putDown();
 
     bool held_ = false;
+    std::optional<int> restingOrder_;
 };
 
 }  // namespace cake

@@ -1,11 +1,11 @@
-#include "platform/audio/Limiter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "platform/audio/Limiter.h"
 
 using namespace cake;
 
@@ -49,8 +49,9 @@ float peak(const std::vector<float>& s, size_t fromFrame = 0, size_t toFrame = S
 TEST(Limiter, BelowTheCeilingOnlyDelays) {
     Limiter limiter(kRate, 2);
     const size_t frames = kRate / 2;
-    auto in = stereo(frames, [](size_t i) { return sine(i, 440, 0.8); },
-                     [](size_t i) { return sine(i, 660, -0.5); });
+    auto in = stereo(
+        frames, [](size_t i) { return sine(i, 440, 0.8); },
+        [](size_t i) { return sine(i, 660, -0.5); });
     auto out = limited(in, limiter, 333);
     const size_t d = limiter.delayFrames();
     ASSERT_GT(d, 0u);
@@ -81,8 +82,7 @@ TEST(Limiter, SoundsThatPileUpStayUnderTheCeilingAndComeBack) {
         {"one spike out of silence",
          [](size_t i) { return i == 1000 ? 4.0f : (i > kRate / 4 ? sine(i, 440, 0.3) : 0.0f); },
          [](size_t i) { return i > kRate / 4 ? sine(i, 440, 0.3) : 0.0f; }, false},
-        {"loud on the right only turns both down",
-         [](size_t i) { return sine(i, 440, 0.3); },
+        {"loud on the right only turns both down", [](size_t i) { return sine(i, 440, 0.3); },
          [](size_t i) { return i < kRate / 4 ? sine(i, 300, 2.0) : 0.0f; }, true},
     };
     for (const Case& c : cases) {

@@ -276,3 +276,33 @@ TEST_F(Gate, AStormOfRandomTapsOverManyOpeningsNeverPassesIt) {
     std::cout << "first number right " << firstRight << " times, two right " << secondRight
               << " times in " << openings << " openings\n";
 }
+
+// Every key, and the close button, clicks and dips in the frame the finger lands on it, before
+// the lift that counts it; a press while the gate settles gets neither.
+TEST_F(Gate, AKeyClicksAndDipsAsTheFingerLands) {
+    ask();
+    auto clicks = [&] {
+        int n = 0;
+        for (auto& e : game->events("sound")) n += e["name"] == ParentalGate::kRootName;
+        return n;
+    };
+    Vec3 k = key(gate().code()[0]);
+    game->down(k.x, k.y);
+    game->frames(1);
+    EXPECT_EQ(clicks(), 0) << "settling";
+    game->up(k.x, k.y);
+    game->frames(1);
+    settle();
+    for (std::string name :
+         {"GateKey" + std::to_string(gate().code()[0]), std::string("GateClose")}) {
+        SCOPED_TRACE(name);
+        const int before = clicks();
+        Vec3 p = at(name);
+        game->down(p.x, p.y);
+        game->frames(1);
+        EXPECT_EQ(clicks(), before + 1);
+        EXPECT_LT(game->scene().findAny(name)->localScale().x, 1.0f);
+        game->up(p.x, p.y);
+        game->frames(1);
+    }
+}

@@ -83,7 +83,8 @@ TEST_F(Menu, PlayLoadsTheBatterScene05SecondsAfterTheTapOnceForTwoTaps) {
     auto click =
         std::find_if(sounds.begin(), sounds.end(), [](auto& e) { return e["name"] == "BtnSound"; });
     ASSERT_NE(click, sounds.end());
-    EXPECT_EQ((*click)["frame"], load["frame"]);  // heard as the load is asked for, not at the tap
+    // Heard as the finger lands, the frame before the lift that runs the play.
+    EXPECT_NEAR((*click)["t"].get<double>(), tapped - 1.0 / 60, 1e-6);
 }
 
 TEST_F(Menu, BackOnAFreshInstallOpensTheRatePanelAndLocksTheMenuThenClosesIt) {

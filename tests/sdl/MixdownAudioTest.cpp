@@ -187,7 +187,7 @@ TEST(Mixdown, AOneShotStartedAsItsSceneEndsPlaysToItsEnd) {
     }
 }
 
-TEST(Mixdown, ThePlayButtonsClickIsHeardThoughTheMenuEndsInTheSameFrame) {
+TEST(Mixdown, ThePlayButtonsClickIsHeardAsTheFingerLandsAndTheMenuEndsAfterTheTap) {
     TempDir dir;
     dir.write("settings.json", R"({"format": "cakeday-settings", "values": {"sounds": 1}})");
     dir.write("tap.txt",
@@ -204,8 +204,9 @@ TEST(Mixdown, ThePlayButtonsClickIsHeardThoughTheMenuEndsInTheSameFrame) {
             clicked = e["t"];
         if (e["event"] == "scene" && e["name"] == "Scene1") loaded = e["t"];
     }
-    ASSERT_GT(clicked, 2.0);
-    ASSERT_EQ(loaded, clicked) << "the click and the change of scene share a frame";
+    ASSERT_GE(clicked, 2.0);
+    ASSERT_LT(clicked, 2.04) << "the click comes with the press";
+    ASSERT_NEAR(loaded, clicked + 0.55, 0.03) << "the play runs half a second after the lift";
     Recording r = readWav(dir / "a.wav");
     EXPECT_EQ(r.peak(0, clicked), 0);
     EXPECT_GT(r.peak(clicked, clicked + 0.1), 3000) << "the click is heard";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -122,6 +123,7 @@ void ParentalGate::build(bool keypadOnRight) {
         addText(key, "Number", std::to_string(d), {0, 0.03f}, 0.64f, kSortingOrder + 3);
     }
     addPicture(*root, "GateClose", "gate/close", close_, kSortingOrder + 3);
+    root->add<SoundSource>().clip = "click";
     root_ = frame_.scene.addRoot(std::move(root));
     shown_ = true;
 }
@@ -137,6 +139,9 @@ ParentalGate::Hit ParentalGate::hitAt(Vec2 screen) const {
 
 void ParentalGate::showPressed(const Hit& hit, bool pressed) {
     if (!root_ || hit.spot == Spot::Nothing) return;
+    // A key clicks as the finger lands on it, like every button of the game.
+    if (pressed)
+        if (auto* click = root_->get<SoundSource>()) click->play();
     std::string name = hit.spot == Spot::Key ? keyName(hit.digit) : "GateClose";
     for (auto& child : root_->children())
         if (child->name() == name) child->setLocalScale(Vec3{1, 1, 1} * (pressed ? 0.9f : 1.0f));

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ToolkitButton.h"
 #include "platform/ui/UiButton.h"
@@ -109,6 +110,8 @@ bool TouchRouter::touchAlive() {
 }
 
 void TouchRouter::endTouch() {
+    if (touched_)
+        if (auto* feedback = touched_->get<PressFeedback>()) feedback->letGo();
     touched_ = {};
     pressed_.clear();
 }
@@ -148,11 +151,13 @@ void TouchRouter::press(FrameContext& frame, Vec2 world) {
         if (!touchAlive()) return;
         if (b->removed() || !b->enabled()) continue;
         pressed_.push_back(b);
+        b->press();
         frame.actions.sendMessage(b->targetObject(), b->actionDown(), std::nullopt);
     }
     for (auto* u : object->getAll<UiButton>()) {
         if (!touchAlive()) return;
         if (u->removed() || !u->accepts()) continue;
+        u->press();
         frame.actions.sendMessage(u->targetObject(), u->onClick, std::nullopt);
     }
 }
@@ -167,8 +172,13 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     scroll_ = nullptr;
     if (!touchAlive()) return;
     SceneObject* object = touched_.get();
-    // Where the finger lifted, before the up steps move anything about.
-    bool overSameObject = !cancelled && hitTest(frame.scene, world) == object;
+    // Where the finger lifted, before the up steps move anything about, and against the button as
+    // it stands: a finger held near its rim would otherwise lift off the squashed one.
+    bool overSameObject = false;
+    if (!cancelled) {
+        PressFeedback::AtRest standing(*object);
+        overSameObject = hitTest(frame.scene, world) == object;
+    }
     if (!deliver(frame, TouchStep::Up)) return;
     if (overSameObject) {
         auto buttons = pressed_;
@@ -179,6 +189,7 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
                 continue;
             std::optional<int> arg;
             if (b->itemNumber != 0) arg = b->itemNumber;
+            b->tapped();
             frame.actions.sendMessage(b->targetObject(), b->actionUp(), arg);
         }
     }

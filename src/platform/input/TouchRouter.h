@@ -19,11 +19,13 @@ class ToolkitButton;
 // highest sorting order (of the object's SpriteRenderer, else UiImage, else TextMesh, else 0),
 // then the nearest depth (smaller z), then the later in scene order. That object is touched:
 //   - down frame: its scripts' onTouchDown(), then onPointerDown(); its enabled toolkit buttons
-//     send ActionDown; its enabled, interactable UI buttons send onClick;
+//     are pressed (they squash and click) and send ActionDown; its enabled, interactable UI
+//     buttons are pressed and send onClick;
 //   - every later frame while held, moving or not: onTouchDrag();
 //   - release frame: onTouchUp(); a button pressed on the down frame that is still enabled sends
 //     ActionUp if the release lands on the same object again (tested afresh). A release taken
 //     away from us (a modal overlay swallowed it) is a cancel: onTouchUp() but no ActionUp.
+// When the touch ends, however it ends, the object's PressFeedback is let go.
 // Scripts are looked up afresh at every step, so a script removed mid-touch gets no further step;
 // an object deactivated or destroyed mid-touch ends the touch there, silently.
 //

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassTable.h"
 #include "platform/ui/MessageCheck.h"
+#include "platform/ui/PressFeedback.h"
 
 namespace cake {
 
@@ -14,6 +15,7 @@ const ClassInfo& ToolkitButton::classInfo() {
             .field("ActionDown", &ToolkitButton::actionDown_)
             .field("ActionUp", &ToolkitButton::actionUp_)
             .field("itemNumber", &ToolkitButton::itemNumber)
+            .field("holdsPressed", &ToolkitButton::holdsPressed)
             .custom("enabled", "bool",
                     [](ToolkitButton& c, const nlohmann::json& v, FieldContext& ctx) {
                         c.setEnabled(fields::readBool(v, ctx));
@@ -25,6 +27,16 @@ const ClassInfo& ToolkitButton::classInfo() {
             })
             .build();
     return info;
+}
+
+void ToolkitButton::press() {
+    PressFeedback& feedback = PressFeedback::of(object());
+    feedback.squash();
+    feedback.click();
+}
+
+void ToolkitButton::tapped() {
+    if (holdsPressed) PressFeedback::of(object()).holdDown();
 }
 
 }  // namespace cake

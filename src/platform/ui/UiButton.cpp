@@ -4,6 +4,7 @@
 
 #include "platform/core/ClassTable.h"
 #include "platform/ui/MessageCheck.h"
+#include "platform/ui/PressFeedback.h"
 
 namespace cake {
 
@@ -23,6 +24,12 @@ const ClassInfo& UiButton::classInfo() {
             })
             .build();
     return info;
+}
+
+void UiButton::press() {
+    PressFeedback& feedback = PressFeedback::of(object());
+    feedback.squash();
+    feedback.click();
 }
 
 }  // namespace cake

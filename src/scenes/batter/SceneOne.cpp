@@ -284,11 +284,9 @@ void SceneOne::NextButton() {
     startRoutine("WaitNext");
 }
 
-// The click is asked for after the load; the load only happens at the end of this frame.
 TimedRoutine SceneOne::WaitNext() {
     co_await wait(0.5);
     loadScene("Scene2");
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 }  // namespace cake

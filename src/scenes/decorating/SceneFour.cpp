@@ -59,13 +59,11 @@ void SceneFour::update() {
 void SceneFour::DollButton() {
     require(cakepanel, "cakepanel").setActive(false);
     require(dollPanel, "dollPanel").setActive(true);
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 void SceneFour::CakeButton() {
     require(cakepanel, "cakepanel").setActive(true);
     require(dollPanel, "dollPanel").setActive(false);
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 void SceneFour::NextButton() {

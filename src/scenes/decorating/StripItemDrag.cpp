@@ -6,8 +6,11 @@
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
+#include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
+#include "scenes/Drag.h"
 
 namespace cake {
 
@@ -36,7 +39,11 @@ Vec2 StripItemDrag::swipePointer() const {
 }
 
 void StripItemDrag::onPointerDown() {
-    firstPressPos = swipePointer();
+    // From where the finger landed: a fast swipe is already on its way by the end of this frame,
+    // and measuring from there would take its first stretch away.
+    Vec2 landed = input().pressScreen();
+    firstPressPos = {landed.x, static_cast<float>(camera().screenHeight()) - landed.y};
+    PressFeedback::of(object()).pop();
     objDrag = false;
     inst = false;
     pressedHere_ = true;
@@ -111,6 +118,7 @@ void StripItemDrag::pullOut() {
     copy.setLocalRotation({0, 0, 0});
     move = copy;
     copy.setLocalScale({0.6f, 0.6f, 1});
+    if (auto* sprite = copy.get<SpriteRenderer>()) sprite->sortingOrder = Drag::kHeldOrder;
 }
 
 void StripItemDrag::Drags() {
@@ -122,6 +130,12 @@ void StripItemDrag::Drags() {
 
 void StripItemDrag::release() {
     pressedHere_ = false;
+    // Out of the hand, the copy goes back to its decoration's place in the drawing order: a
+    // design under the doll.
+    if (move)
+        if (auto* sprite = move->get<SpriteRenderer>())
+            if (auto* kept = preFabInst ? preFabInst->get<SpriteRenderer>() : nullptr)
+                sprite->sortingOrder = kept->sortingOrder;
     require<ScrollView>(require(srct, "srct")).setEnabled(true);
     EggsUp_Func();
     move = {};

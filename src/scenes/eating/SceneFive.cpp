@@ -129,12 +129,10 @@ void SceneFive::letTheCrumbsFall() {
 TimedRoutine SceneFive::Eat_Again_Btn() {
     co_await wait(1);
     loadScene(loadedBuildIndex());
-    playClick();
 }
 
 void SceneFive::HomeBtn() {
     startRoutine("WaitHome");
-    playClick();
 }
 
 TimedRoutine SceneFive::WaitHome() {
@@ -144,7 +142,6 @@ TimedRoutine SceneFive::WaitHome() {
 }
 
 void SceneFive::ReplayBtn() {
-    playClick();
     startRoutine("WaitReplay");
 }
 
@@ -155,12 +152,7 @@ TimedRoutine SceneFive::WaitReplay() {
 }
 
 void SceneFive::RateBtn() {
-    playClick();
     links().open(build().appDetailsAddress());
-}
-
-void SceneFive::playClick() {
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 }  // namespace cake

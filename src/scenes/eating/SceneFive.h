@@ -28,7 +28,6 @@ class SceneFive : public Script {
     void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);
     void letTheCrumbsFall();
-    void playClick();
 };
 
 }  // namespace cake

@@ -81,14 +81,12 @@ void SceneTwo::ONBtn_Func() {
                                .easing(Ease::Linear)
                                .looping(LoopType::PingPong));
     require("Bowl").add<Drag>();
-    require<SoundSource>(require("BtnSound")).play();
 }
 
 void SceneTwo::OFFBtn_Func() {
     GameManager::Instance(state()).timerchek = false;
     require<SoundSource>(require("Oven_S")).play();
     require<TextMesh>(require("TextMesh")).sortingOrder = 20;
-    require<SoundSource>(require("BtnSound")).play();
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
     tweens().run(require("Bowl"), TweenRequest::scaleTo(0, 0).time(0.01f).easing(Ease::Spring));
     require<ToolkitSprite>(require("Oven")).setSprite("oven-close");
@@ -120,7 +118,6 @@ void SceneTwo::update() {
 }
 
 void SceneTwo::OpenTheOven() {
-    require<SoundSource>(require("BtnSound")).play();
     require<ToolkitButton>(require("ONBtn")).setEnabled(false);
     SceneObject& bowl = require("Bowl");
     tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
@@ -138,7 +135,6 @@ void SceneTwo::OpenTheOven() {
 }
 
 void SceneTwo::NextButton() {
-    require<SoundSource>(require("BtnSound")).play();
     startRoutine("WaitNext");
 }
 

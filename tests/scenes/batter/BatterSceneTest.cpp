@@ -435,9 +435,10 @@ TEST_F(Mixing, NextLoadsTheOvenScene05SecondsAfterTheTapOnceForTwoTaps) {
     ASSERT_EQ(game.scenesLoaded(), (std::vector<std::string>{"Scene1", "Scene2"}));
     auto load = game.events("scene")[1];
     EXPECT_NEAR(load["t"].get<double>(), tapped + 0.5, kFrame);
+    // Each press clicks as the finger lands, the frame before its lift.
     auto clicks = soundTimes("BtnSound", "play");
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_NEAR(clicks[0], load["t"].get<double>(), 1e-9);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_NEAR(clicks[0], tapped - kFrame, 1e-6);
 }
 
 TEST_F(Batter, RestartingFromThePausePanelMidPourStartsAgainWithTheCornFlour) {

@@ -274,7 +274,7 @@ TEST_F(Eating, EatAgainServesTheSameCakeWithoutItsBitesAndCountsAfresh) {
     auto click = std::find_if(sounds.rbegin(), sounds.rend(),
                               [](auto& e) { return e["name"] == "BtnSound"; });
     ASSERT_NE(click, sounds.rend());
-    EXPECT_EQ((*click)["frame"], load["frame"]);  // heard as the reload is asked for
+    EXPECT_NEAR((*click)["t"].get<double>(), tapped - 1.0 / 60, 1e-6);  // as the finger landed
 
     entered = load["t"].get<double>();
     EXPECT_EQ(game->scene().find("MainObject"), cake);
