@@ -25,6 +25,7 @@ const ClassInfo& ModalCard::classInfo() {
             .field("card", &ModalCard::card)
             .field("veil", &ModalCard::veil)
             .field("face", &ModalCard::face)
+            .field("close", &ModalCard::close)
             .validate([](const ModalCard& m, FieldContext& ctx) {
                 const SceneObject& card = m.cardObject();
                 if (m.veil && inTree(*m.veil, card))
@@ -70,6 +71,20 @@ bool ModalCard::reachable(const std::vector<const SceneObject*>& up, const Scene
         if (onTop) return true;
     }
     return false;
+}
+
+std::vector<const ModalCard*> ModalCard::onTop(const Scene& scene) {
+    auto up = upIn(scene);
+    std::vector<const ModalCard*> out;
+    for (const SceneObject* card : up) {
+        bool covered = std::any_of(up.begin(), up.end(), [&](const SceneObject* other) {
+            return other != card && inTree(*other, *card);
+        });
+        if (covered) continue;
+        for (auto* m : card->getAll<ModalCard>())
+            if (m->enabled() && m->up()) out.push_back(m);
+    }
+    return out;
 }
 
 bool ModalCard::coveredByAnother() const {

@@ -36,6 +36,10 @@ class ModalCard : public Component {
     ObjectRef card;
     ObjectRef veil;
     ObjectRef face;
+    ObjectRef close;  // the control that puts the card down, where the back key does too
+
+    // Of the cards up now, those on top: no other card is up on them.
+    static std::vector<const ModalCard*> onTop(const Scene& scene);
 
     bool up() const;
 
