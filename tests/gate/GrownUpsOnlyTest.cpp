@@ -74,14 +74,18 @@ struct StoreStar {
 };
 
 const StoreStar kStars[] = {
-    {"menu rate panel", "MainMenu", {{"sounds", 1}},
+    {"menu rate panel",
+     "MainMenu",
+     {{"sounds", 1}},
      [](TestGame& g) {
          g.seconds(2);
          g.back();
          g.frames(1);
      },
      "RatePanelYes"},
-    {"menu rate prompt", "MainMenu", {{"sounds", 1}},
+    {"menu rate prompt",
+     "MainMenu",
+     {{"sounds", 1}},
      [](TestGame& g) {
          for (int visit = 2; visit <= 3; ++visit) {
              g.engine().requestLoad("MainMenu");
@@ -90,7 +94,9 @@ const StoreStar kStars[] = {
          g.seconds(2);
      },
      "RatePromptYes"},
-    {"grown-ups panel", "MainMenu", {{"sounds", 1}},
+    {"grown-ups panel",
+     "MainMenu",
+     {{"sounds", 1}},
      [](TestGame& g) {
          g.frames(2);  // the menu fills in the links
          g.engine().requestLoad("Scene1");

@@ -128,7 +128,8 @@ TEST(Cards, UnderTheDecoratingCardTheStripsTabsAndNextStayStill) {
     game.down(from.x, from.y);
     game.frames(1);
     for (int i = 1; i <= 12; ++i) {
-        game.move(from.x + (-0.25f - from.x) * float(i) / 12, from.y + (1.94f - from.y) * float(i) / 12);
+        game.move(from.x + (-0.25f - from.x) * float(i) / 12,
+                  from.y + (1.94f - from.y) * float(i) / 12);
         game.frames(1);
     }
     game.up(-0.25f, 1.94f);
@@ -141,26 +142,32 @@ TEST(Cards, UnderTheDecoratingCardTheStripsTabsAndNextStayStill) {
     for (auto& e : game.events("sound")) EXPECT_NE(e["name"], "BtnSound");
 }
 
-// A hold begun before the card came up (the back key opened it) ends there.
+// A hold begun before the card came up ends there: the back key opens the card under the finger,
+// and the corn flour carried on towards the bowl under it pours nothing.
 TEST(Cards, AHoldUnderACardThatComesUpEndsThere) {
     TestGame game;
-    ASSERT_TRUE(game.begin("Scene4"));
+    ASSERT_TRUE(game.begin("Scene1"));
     settle(game);
-    SceneObject& doll = *game.scene().find("Doll1");
-    Vec3 from = doll.position();
+    Vec3 from = game.scene().find("CornFlour")->position();
+    const Vec3 bowl{-0.2f, -2.0f, 0};
     game.down(from.x, from.y);
     game.frames(1);
-    game.move(from.x - 0.5f, from.y);
+    game.move(from.x - 0.3f, from.y);
     game.frames(1);
-    game.tapObject("Paused_Menu");  // the same finger cannot, so a test hand does it
+    game.back();
     game.seconds(1.2);
+    ASSERT_GT(game.scene().find("P_Bg")->localScale().x, 0.5f);
     for (int i = 1; i <= 12; ++i) {
-        game.move(from.x + (-0.25f - from.x) * float(i) / 12, from.y + (1.94f - from.y) * float(i) / 12);
+        float k = float(i) / 12;
+        game.move(from.x + (bowl.x - from.x) * k, from.y + (bowl.y - from.y) * k);
         game.frames(1);
     }
-    game.up(-0.25f, 1.94f);
-    game.frames(2);
-    EXPECT_TRUE(game.scene().find("DollsCollect")->children().empty());
+    game.frames(30);
+    game.up(bowl.x, bowl.y);
+    game.seconds(1);
+    Vec3 at = game.scene().findAny("CornFlour")->position();
+    EXPECT_GT(at.x, 1.0f);  // back at its waiting spot, not in the bowl
+    for (auto& e : game.events("sound")) EXPECT_NE(e["name"], "FlourSound");
 }
 
 // The card opens to 1.2 x 1.5 in most scenes and to 1 x 1 in the decorating one: what lies on it
