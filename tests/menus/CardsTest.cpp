@@ -7,6 +7,7 @@
 
 #include "platform/input/TouchRouter.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ModalCard.h"
 #include "platform/ui/ToolkitButton.h"
 #include "shell/GameManager.h"
 #include "support/StageSight.h"
@@ -259,4 +260,66 @@ TEST_F(CardSight, NothingOfThePauseCardPeeksOutBehindTheGrownUpsPanel) {
     game.tapObject("GU_Close");
     game.seconds(0.3);
     EXPECT_TRUE(sight->shows("P_GrownUps"));  // back on the card once the panel has gone
+}
+
+namespace {
+
+// A bare stage: a button on the scene, and a card with a button of its own and a smaller card
+// that can come up on it. Both cards start down.
+constexpr const char* kTwoCards = R"({"objects": [
+    {"name": "SceneBtn", "components": [{"type": "SpriteRenderer", "image": "menu/btn_yes", "sortingOrder": 900},
+                                       {"type": "BoxCollider2D", "size": [20, 20]}]},
+    {"name": "Outer", "active": false, "components": [{"type": "ModalCard"}], "children": [
+        {"name": "OuterBtn", "position": [-3, 0], "components": [{"type": "SpriteRenderer", "image": "menu/btn_yes", "sortingOrder": 5},
+                                                               {"type": "BoxCollider2D", "size": [1, 1]}]},
+        {"name": "Inner", "active": false, "components": [{"type": "ModalCard", "card": "@InnerBody"}], "children": [
+            {"name": "InnerBody", "scale": [0, 0], "children": [
+                {"name": "InnerBtn", "position": [3, 0], "components": [{"type": "SpriteRenderer", "image": "menu/btn_yes", "sortingOrder": 5},
+                                                                      {"type": "BoxCollider2D", "size": [1, 1]}]}]}]}]}]})";
+
+}  // namespace
+
+// What a finger finds where the scene's button lies under each card (a big one, drawn above
+// everything), and on each card's own button.
+TEST(Cards, OnlyTheTopCardCanBeTouchedAndACardShrunkToNothingIsDown) {
+    SceneFolder folder{Scenes{{"Cards", kTwoCards}}};
+    TestGame game(TestGame::Options{.assets = folder.assets()});
+    ASSERT_TRUE(game.begin("Cards"));
+    game.frames(1);
+    auto& scene = game.scene();
+    auto at = [&](float x) -> std::string {
+        SceneObject* hit = TouchRouter::hitTest(scene, {x, 0});
+        return hit ? hit->name() : "";
+    };
+    auto set = [&](const char* name, bool active) { scene.findAny(name)->setActive(active); };
+    auto grow = [&](float s) { scene.findAny("InnerBody")->setLocalScale({s, s, 1}); };
+    struct Row {
+        const char* state;
+        std::function<void()> make;
+        const char* onOuterBtn;
+        const char* onInnerBtn;
+        const char* elsewhere;
+        bool anyUp;
+    };
+    const Row rows[] = {
+        {"no card up", [] {}, "SceneBtn", "SceneBtn", "SceneBtn", false},
+        {"the outer card up", [&] { set("Outer", true); }, "OuterBtn", "", "", true},
+        {"the inner card there but shrunk to nothing", [&] { set("Inner", true); }, "OuterBtn", "",
+         "", true},
+        {"the inner card growing on it", [&] { grow(0.05f); }, "", "", "", true},
+        {"the inner card full size", [&] { grow(1); }, "", "InnerBtn", "", true},
+        {"the inner card's body gone", [&] { scene.destroy(*scene.findAny("InnerBody")); },
+         "OuterBtn", "", "", true},
+        {"the outer card put away", [&] { set("Outer", false); }, "SceneBtn", "SceneBtn",
+         "SceneBtn", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.state);
+        r.make();
+        game.frames(1);
+        EXPECT_EQ(at(-3), r.onOuterBtn);
+        EXPECT_EQ(at(3), r.onInnerBtn);
+        EXPECT_EQ(at(0), r.elsewhere);
+        EXPECT_EQ(ModalCard::anyUp(scene), r.anyUp);
+    }
 }

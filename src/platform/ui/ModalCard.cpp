@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/ClassTable.h"
 #include "platform/core/Scene.h"
@@ -22,7 +23,11 @@ bool inTree(const SceneObject& object, const SceneObject& root) {
 const ClassInfo& ModalCard::classInfo() {
     static const ClassInfo info =
         ClassTable<ModalCard>("ModalCard")
-            .field("card", &ModalCard::card)
+            .custom("card", "object",
+                    [](ModalCard& m, const nlohmann::json& v, FieldContext& ctx) {
+                        m.card = ctx.resolveObject(v);
+                        m.ownCard_ = false;
+                    })
             .field("veil", &ModalCard::veil)
             .field("face", &ModalCard::face)
             .field("close", &ModalCard::close)
@@ -42,6 +47,7 @@ const SceneObject& ModalCard::cardObject() const {
 }
 
 bool ModalCard::up() const {
+    if (!ownCard_ && !card) return false;  // its card is gone: nothing is up
     const SceneObject& c = cardObject();
     if (c.destroyed() || !c.activeInHierarchy()) return false;
     Vec3 s = c.lossyScale();

@@ -57,6 +57,7 @@ class ModalCard : public Component {
     const SceneObject& cardObject() const;
     bool coveredByAnother() const;
     void fitFace();
+    bool ownCard_ = true;  // no card was named: the object is its own card
     Vec3 faceScale_{};
     bool faceScaleKnown_ = false;
 };
