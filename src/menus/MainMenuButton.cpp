@@ -123,10 +123,12 @@ void MainMenuButton::PrivacyPolicy() {
     links().open(LinkIds::ids(state()).PrivacyPolicy);
 }
 
-// The panel stays open: the parent may come back to it from the store.
+// The panel stays open: the parent may come back to it from the store. "RateUs" says the player
+// went to the store, so only a passed gate writes it: a child's tap on the star or a cancelled
+// gate must not switch the rate prompt off for good.
 void MainMenuButton::GoingToStore() {
-    settings().setInt("RateUs", 1);
-    links().open(build().appDetailsAddress());
+    links().open(build().appDetailsAddress(),
+                 whileAlive([this] { settings().setInt("RateUs", 1); }));
 }
 
 void MainMenuButton::MoreGames() {

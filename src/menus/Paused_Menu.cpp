@@ -105,9 +105,10 @@ void Paused_Menu::myrestartBtn() {
     loadScene(loadedBuildIndex());
 }
 
+// Written once the store is open, never for a tap that the grown-ups' gate turned back.
 void Paused_Menu::GoingToStore() {
-    settings().setInt("RateUs", 1);
-    links().open(LinkIds::ids(state()).appId);
+    links().open(LinkIds::ids(state()).appId,
+                 whileAlive([this] { settings().setInt("RateUs", 1); }));
 }
 
 void Paused_Menu::More_Page() {

@@ -1,10 +1,12 @@
 #include "menus/Paused_Menu1.h"
 
 #include "platform/core/ClassTable.h"
+#include "platform/input/Input.h"
 #include "platform/services/BuildSettings.h"
 #include "platform/services/Links.h"
 #include "platform/services/Log.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/ModalCard.h"
 #include "platform/ui/ToolkitButton.h"
 
 namespace cake {
@@ -20,6 +22,31 @@ const ClassInfo& Paused_Menu1::classInfo() {
                                       .looksUp({"P_Bg", "Paused_Menu", "P_Resume_X"})
                                       .build();
     return info;
+}
+
+// The back key does what the child would tap: the close button of the card on top (the grown-ups'
+// panel before the card under it), or with nothing up the pause button, so the scene's own way of
+// opening the card is the one used. A card still on its way up or down has no live button to
+// press, and the key does nothing then.
+void Paused_Menu1::update() {
+    if (!input().backReleased()) return;
+    for (const ModalCard* card : ModalCard::onTop(scene())) {
+        const SceneObject& owner = card->object();
+        bool ours = false;
+        for (const SceneObject* p = &owner; p && !ours; p = p->parent()) ours = p == &object();
+        if (!ours) continue;
+        if (card->close) press(*card->close);
+        return;
+    }
+    press(require("Paused_Menu"));
+}
+
+void Paused_Menu1::press(SceneObject& button) {
+    auto* b = button.get<ToolkitButton>();
+    if (!b || !b->enabled() || !button.activeInHierarchy()) return;
+    std::optional<int> arg;
+    if (b->itemNumber != 0) arg = b->itemNumber;
+    sendMessage(b->targetObject(), b->actionUp(), arg);
 }
 
 // The panel grows a little taller than wide; a close tapped half-way through shrinks it from

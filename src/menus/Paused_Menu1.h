@@ -14,6 +14,7 @@ class Paused_Menu1 : public Script {
 
     ObjectRef pause_extra;  // shown for a few seconds each time the panel opens
 
+    void update() override;
     void Paused_Fun();
     void Resume_Fun();
     TimedRoutine Home_Fun();
@@ -21,6 +22,7 @@ class Paused_Menu1 : public Script {
     void more_game();
 
   private:
+    void press(SceneObject& button);
     TimedRoutine hideExtraLater();
     void dropCarriedCake();
 };

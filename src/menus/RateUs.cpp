@@ -35,9 +35,10 @@ void RateUs::HideAllPanel() {
     require(oth, "oth").setActive(false);
 }
 
+// Written once the store is open, never for a tap that the grown-ups' gate turned back.
 void RateUs::GoingToStore() {
-    settings().setInt("RateUs", 1);
-    links().open(LinkIds::ids(state()).appId);
+    links().open(LinkIds::ids(state()).appId,
+                 whileAlive([this] { settings().setInt("RateUs", 1); }));
 }
 
 }  // namespace cake

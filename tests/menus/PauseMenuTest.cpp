@@ -177,6 +177,7 @@ struct GrownUps : Pause {
         openPanel();
         game->seconds(0.6);
         game->tapObject("P_GrownUps");
+        ASSERT_TRUE(game->passGate());
         ASSERT_TRUE(shown("GrownUpsPanel"));
     }
 };
@@ -300,6 +301,7 @@ TEST(PausePanelPlacement, BackFromTheBatterSceneIsTheMainMenu) {
     game.tapObject("Paused_Menu");
     game.seconds(0.6);
     game.tapObject("P_GrownUps");
+    ASSERT_TRUE(game.passGate());
     game.tapObject("GU_Back");
     game.seconds(1.1);
     auto loads = game.events("scene");

@@ -27,6 +27,23 @@ class StageSight {
     // The frame drawn with and without the object's own picture differs somewhere.
     bool shows(const std::string& name);
 
+    // Where the object's own picture or line of text changes the frame: the screen box (pixels,
+    // right and bottom exclusive) of every pixel it changes; empty when it changes none.
+    struct Box {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool empty() const { return right <= left || bottom <= top; }
+        bool overlaps(const Box& o) const {
+            return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+        }
+        bool inside(const Box& o) const {
+            return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom;
+        }
+    };
+    Box drawnBox(const std::string& name);
+    // The frame as it is now, drawn; its colour at a pixel as 0xRRGGBB.
+    void draw();
+    unsigned rgbAt(int x, int y) const;
+
   private:
     TestGame& game_;
     std::unique_ptr<OffscreenCanvas> canvas_;

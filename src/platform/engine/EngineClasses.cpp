@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ModalCard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ToolkitButton.h"
 #include "platform/ui/UiButton.h"
@@ -33,6 +34,7 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add(ToolkitButton::classInfo());
     r.add(UiButton::classInfo());
     r.add(ScrollView::classInfo());
+    r.add(ModalCard::classInfo());
     // physics
     r.add(RigidBody::classInfo());
 }

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ModalCard.h"
 #include "platform/ui/PressFeedback.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ToolkitButton.h"
@@ -55,6 +56,7 @@ SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
         return false;
     };
 
+    const auto cards = ModalCard::upIn(scene);
     SceneObject* best = nullptr;
     int bestOrder = 0;
     float bestDepth = 0;
@@ -66,7 +68,7 @@ SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
             hit = true;
             depth = std::min(depth, c->depth());
         }
-        if (!hit || clippedAway(*o)) continue;
+        if (!hit || clippedAway(*o) || !ModalCard::reachable(cards, *o)) continue;
         int order = sortingOrderOf(*o);
         // Ties go to the later object in scene order, the one drawn on top.
         if (!best || order > bestOrder || (order == bestOrder && depth <= bestDepth)) {
@@ -100,6 +102,13 @@ void TouchRouter::run(FrameContext& frame) {
         held_ = false;
         stepped = true;
         release(frame, toWorld(input.pointerScreen()), true);
+    }
+    if (held_ && !stepped && touched_ &&
+        !ModalCard::reachable(ModalCard::upIn(frame.scene), *touched_)) {
+        // A card came up over what the finger holds: the hold ends there, as if taken away.
+        held_ = false;
+        release(frame, toWorld(input.pointerScreen()), true);
+        return;
     }
     if (held_ && !stepped) hold(frame, toWorld(input.pointerScreen()));
 }

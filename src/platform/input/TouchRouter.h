@@ -29,6 +29,9 @@ class ToolkitButton;
 // Scripts are looked up afresh at every step, so a script removed mid-touch gets no further step;
 // an object deactivated or destroyed mid-touch ends the touch there, silently.
 //
+// While a modal card is up, only what lies on the top card can be hit, and a hold on anything else
+// ends as a cancel.
+//
 // A touch on a scroll view's collider, or on anything inside its content, also drags that scroll
 // view (the nearest one around the touched object). What lies inside a scroll view's content but
 // outside its view cannot be hit.

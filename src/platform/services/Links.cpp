@@ -25,18 +25,25 @@ bool Links::isWebAddress(const std::string& url) {
                         [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
-void Links::open(const std::string& url) {
+void Links::open(const std::string& url, std::function<void()> opened) {
     if (url.empty()) return;  // a link nobody filled in yet opens nothing
     if (!isWebAddress(url)) {
         log_.error("refused to open \"" + url + "\": only http and https addresses are opened");
         return;
     }
-    if (!gate_) {
+    askGrownUp(url, [this, url, opened = std::move(opened)] {
         handOver(url);
+        if (opened) opened();
+    });
+}
+
+void Links::askGrownUp(const std::string& what, std::function<void()> passed) {
+    if (!gate_) {
+        passed();
         return;
     }
-    gate_->ask(url, [this, url](bool passed) {
-        if (passed) handOver(url);
+    gate_->ask(what, [passed = std::move(passed)](bool ok) {
+        if (ok) passed();
     });
 }
 

@@ -38,7 +38,12 @@ class Links {
         : system_(system), log_(log), trace_(trace) {}
 
     void setGate(LinkGate* gate) { gate_ = gate; }
-    void open(const std::string& url);
+    // `opened` runs once the address has been handed over, after the gate if there is one; never
+    // when the gate is cancelled or the address refused.
+    void open(const std::string& url, std::function<void()> opened = {});
+    // For what only a grown-up may do inside the game: `passed` runs once the gate is passed (at
+    // once without a gate). `what` names it in the trace, where a link has its address.
+    void askGrownUp(const std::string& what, std::function<void()> passed);
 
     static bool isWebAddress(const std::string& url);
 

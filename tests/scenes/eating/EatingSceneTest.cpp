@@ -404,7 +404,10 @@ TEST_F(Eating, PauseRoutesKeepTheCakeOnlyWhereTheEatingSceneComesBack) {
         greeted();
         game->tapObject("Paused_Menu");
         game->seconds(0.6);
-        if (c.grownUps) game->tapObject("P_GrownUps");
+        if (c.grownUps) {
+            game->tapObject("P_GrownUps");
+            ASSERT_TRUE(game->passGate());
+        }
         game->tapObject(c.panelButton);
         game->seconds(1.1);
         ASSERT_EQ(loads(), (std::vector<std::string>{c.scene}));
