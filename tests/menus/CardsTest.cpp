@@ -124,6 +124,7 @@ TEST(Cards, UnderTheDecoratingCardTheStripsTabsAndNextStayStill) {
     GameManager::Instance(game.engine().state()).cakeCheck = true;  // only a doll is missing
     ASSERT_TRUE(game.begin("Scene4"));
     pause(game);
+    const size_t soundsBefore = game.events("sound").size();  // the pause button's own click
     SceneObject& doll = *game.scene().find("Doll1");
     Vec3 from = doll.position();
     game.down(from.x, from.y);
@@ -140,7 +141,8 @@ TEST(Cards, UnderTheDecoratingCardTheStripsTabsAndNextStayStill) {
     EXPECT_TRUE(game.scene().find("DollsCollect")->children().empty());
     EXPECT_FALSE(GameManager::Instance(game.engine().state()).dollCheck);
     EXPECT_TRUE(game.scene().findAny("DollPanel")->activeSelf());
-    for (auto& e : game.events("sound")) EXPECT_NE(e["name"], "BtnSound");
+    auto sounds = game.events("sound");
+    for (size_t i = soundsBefore; i < sounds.size(); ++i) EXPECT_NE(sounds[i]["name"], "BtnSound");
 }
 
 // A hold begun before the card came up ends there: the back key opens the card under the finger,

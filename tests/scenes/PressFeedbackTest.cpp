@@ -124,7 +124,11 @@ TEST(PressFeedback, EveryTouchableThingAnswersInTheFrameItIsPressed) {
     const Ready filling = scene("Scene3", 1.7);
     const Ready decorating = scene("Scene4", 0.5);
     const Ready paused = then(batter, tapping("Paused_Menu"));
-    const Ready grownUps = then(paused, tapping("P_GrownUps"));
+    const Ready grownUps = then(paused, [](TestGame& g) {
+        g.tapObject("P_GrownUps");
+        ASSERT_TRUE(g.passGate());
+        g.seconds(0.6);
+    });
     const std::vector<Touchable> rows = {
         {"PlayBtn", menu},
         {"PrivacyBtn", menu},

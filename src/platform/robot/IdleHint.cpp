@@ -11,6 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/script/IdleHintCue.h"
 #include "platform/services/Trace.h"
+#include "platform/ui/ModalCard.h"
 
 namespace cake {
 
@@ -88,6 +89,7 @@ std::optional<Gesture> IdleHint::pointable(const Scene& scene) const {
     auto guide = guides_.find(scene.name());
     if (guide == guides_.end() || !guide->second) return std::nullopt;
     if (covered_ && covered_()) return std::nullopt;
+    if (ModalCard::anyUp(scene)) return std::nullopt;
     std::optional<Gesture> next = guide->second(scene);
     if (!next) return std::nullopt;
     const SceneObject* under = TouchRouter::hitTest(scene, {next->from.x, next->from.y});
