@@ -250,8 +250,9 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     };
     long steps = 0;
     runner.afterFrame = [&] { ++steps; };
-    StopSignal::install();
-    runner.stopRequested = [&] { return StopSignal::raised(); };
+    // A stop asked for while the game was still starting ends it after its first frame: that is
+    // the frame in hand, and the files then hold a run of the game, not an empty one.
+    runner.stopRequested = [&] { return steps > 0 && StopSignal::raised(); };
     int status = runner.run(options);
     if (StopSignal::raised())
         log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
@@ -271,6 +272,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
 }
 
 int run(const CommandLine& cl, const char* argv0) {
+    // Before anything else: the sound system puts in a handler of its own where it finds none,
+    // and a headless run never reads the quit events that one makes, so a stop asked for while
+    // the game starts would be lost and the run would go on to its end.
+    if (cl.headless) StopSignal::install();
 #if defined(__GLIBC__)
     // Pictures come and go in big pixel buffers at every scene change. A fixed threshold keeps
     // them in their own mappings, handed back to the system when freed; glibc's sliding one
