@@ -34,6 +34,7 @@
 #include "platform/sdl/SdlLinkSystem.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/sdl/WindowRunner.h"
+#include "platform/services/UserFolders.h"
 
 namespace cake {
 
@@ -53,11 +54,17 @@ void playOn(const CommandLine& cl, Engine& engine, Autoplay& robot, RoundCounter
 
 fs::path defaultSettingsFile() {
     // The user's own data folder, as the platform defines it (on Linux ~/.local/share/...).
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // The place SDL would pick, but SDL takes any XDG_DATA_HOME as it is, an empty or relative one
+    // too, and would put the settings at the root or under whatever folder the game started in.
+    if (auto data = UserFolders::dataHome()) return *data / "CakeDay" / "cakeday" / "settings.json";
+#else
     if (char* pref = SDL_GetPrefPath("CakeDay", "cakeday")) {
         fs::path p = fs::path(pref) / "settings.json";
         SDL_free(pref);
         return p;
     }
+#endif
     const char* home = std::getenv("HOME");
     return fs::path(home ? home : ".") / ".cakeday" / "settings.json";
 }

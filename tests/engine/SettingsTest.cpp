@@ -216,3 +216,40 @@ TEST(StoredSettings, TwoGamesSavingAtOnceNeverBlankTheFile) {
     for (auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
+
+struct DataHomeCase {
+    const char* what;
+    std::string xdgDataHome;  // relative to the test's folder when it starts with "@"
+    const char* expected;     // where settings.json lands, under the test's folder
+};
+
+class DefaultSettingsPlace : public ::testing::TestWithParam<DataHomeCase> {};
+
+// Without --settings the game keeps them in the user's data folder. An XDG_DATA_HOME that is
+// empty or relative is no folder by the XDG rules: the game must not put them at the root or
+// under whatever folder it was started in, but in the default one.
+TEST_P(DefaultSettingsPlace, FollowsTheXdgRules) {
+    TempDir dir;
+    fs::create_directories(dir / "home");
+    std::string xdg = GetParam().xdgDataHome;
+    if (xdg.starts_with("@"))
+        xdg = fs::relative(dir / xdg.substr(1), fs::current_path()).string();
+    else if (xdg.starts_with("/"))
+        xdg = (dir / xdg.substr(1)).string();
+    auto run = runGame({"--headless", "--nosound", "--seconds", "1"},
+                       {{"HOME", (dir / "home").string()}, {"XDG_DATA_HOME", xdg}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / GetParam().expected)) << run.err;
+    std::vector<std::string> found;
+    for (auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.path().filename() == "settings.json") found.push_back(e.path().string());
+    EXPECT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredSettings, DefaultSettingsPlace,
+    ::testing::Values(DataHomeCase{"Empty", "", "home/.local/share/CakeDay/cakeday/settings.json"},
+                      DataHomeCase{"Relative", "@rel",
+                                   "home/.local/share/CakeDay/cakeday/settings.json"},
+                      DataHomeCase{"Absolute", "/data", "data/CakeDay/cakeday/settings.json"}),
+    [](const auto& row) { return std::string(row.param.what); });
