@@ -63,13 +63,12 @@ TEST_P(UserFolderRules, PassOverValuesThatAreNoFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     UserFolders, UserFolderRules,
-    ::testing::Values(
-        FolderCase{"Absolute", "/x/y", "/h", "/x/y", "/x/y"},
-        FolderCase{"Unset", std::nullopt, "/h", "/h/.local/share", "/h/.cache"},
-        FolderCase{"Empty", "", "/h", "/h/.local/share", "/h/.cache"},
-        FolderCase{"Relative", "rel/dir", "/h", "/h/.local/share", "/h/.cache"},
-        FolderCase{"Dot", ".", "/h", "/h/.local/share", "/h/.cache"},
-        FolderCase{"NoHome", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        FolderCase{"EmptyHome", "", "", std::nullopt, std::nullopt},
-        FolderCase{"AbsoluteWithoutHome", "/x", std::nullopt, "/x", "/x"}),
+    ::testing::Values(FolderCase{"Absolute", "/x/y", "/h", "/x/y", "/x/y"},
+                      FolderCase{"Unset", std::nullopt, "/h", "/h/.local/share", "/h/.cache"},
+                      FolderCase{"Empty", "", "/h", "/h/.local/share", "/h/.cache"},
+                      FolderCase{"Relative", "rel/dir", "/h", "/h/.local/share", "/h/.cache"},
+                      FolderCase{"Dot", ".", "/h", "/h/.local/share", "/h/.cache"},
+                      FolderCase{"NoHome", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                      FolderCase{"EmptyHome", "", "", std::nullopt, std::nullopt},
+                      FolderCase{"AbsoluteWithoutHome", "/x", std::nullopt, "/x", "/x"}),
     [](const auto& row) { return std::string(row.param.what); });
