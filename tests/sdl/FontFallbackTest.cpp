@@ -48,10 +48,10 @@ TEST_P(ChosenFontFile, IsRefusedForWhatItIs) {
     EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FontFallback, ChosenFontFile,
-    ::testing::Values(ChosenFont{"Absent", "absent.otf", ": no such file"},
-                      ChosenFont{"Device", "/dev/zero", ": not a regular file"},
-                      ChosenFont{"Folder", "/", ": not a regular file"},
-                      ChosenFont{"Damaged", "junk.otf", ": cannot be opened"}),
-    [](const auto& row) { return std::string(row.param.what); });
+INSTANTIATE_TEST_SUITE_P(FontFallback, ChosenFontFile,
+                         ::testing::Values(ChosenFont{"Absent", "absent.otf", ": no such file"},
+                                           ChosenFont{"Device", "/dev/zero",
+                                                      ": not a regular file"},
+                                           ChosenFont{"Folder", "/", ": not a regular file"},
+                                           ChosenFont{"Damaged", "junk.otf", ": cannot be opened"}),
+                         [](const auto& row) { return std::string(row.param.what); });
