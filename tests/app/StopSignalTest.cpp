@@ -90,7 +90,10 @@ TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
         ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
         int status = 0;
         bool ended = false;
-        while (!catches(pid, SIGTERM) && !ended) ended = waitpid(pid, &status, WNOHANG) == pid;
+        while (!catches(pid, SIGTERM) && !ended) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         ASSERT_FALSE(ended) << "the game ended before it could be asked to stop";
         ::kill(pid, SIGTERM);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
