@@ -34,6 +34,7 @@
 #include "platform/sdl/SdlLinkSystem.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/sdl/WindowRunner.h"
+#include "platform/services/UserFolders.h"
 
 namespace cake {
 
@@ -53,11 +54,17 @@ void playOn(const CommandLine& cl, Engine& engine, Autoplay& robot, RoundCounter
 
 fs::path defaultSettingsFile() {
     // The user's own data folder, as the platform defines it (on Linux ~/.local/share/...).
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // The place SDL would pick, but SDL takes any XDG_DATA_HOME as it is, an empty or relative one
+    // too, and would put the settings at the root or under whatever folder the game started in.
+    if (auto data = UserFolders::dataHome()) return *data / "CakeDay" / "cakeday" / "settings.json";
+#else
     if (char* pref = SDL_GetPrefPath("CakeDay", "cakeday")) {
         fs::path p = fs::path(pref) / "settings.json";
         SDL_free(pref);
         return p;
     }
+#endif
     const char* home = std::getenv("HOME");
     return fs::path(home ? home : ".") / ".cakeday" / "settings.json";
 }
@@ -256,8 +263,9 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     };
     long steps = 0;
     runner.afterFrame = [&] { ++steps; };
-    StopSignal::install();
-    runner.stopRequested = [&] { return StopSignal::raised(); };
+    // A stop asked for while the game was still starting ends it after its first frame: that is
+    // the frame in hand, and the files then hold a run of the game, not an empty one.
+    runner.stopRequested = [&] { return steps > 0 && StopSignal::raised(); };
     int status = runner.run(options);
     if (StopSignal::raised())
         log.info("asked to stop; stopped after " + std::to_string(steps) + " frames");
@@ -277,6 +285,10 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
 }
 
 int run(const CommandLine& cl, const char* argv0) {
+    // Before anything else: the sound system puts in a handler of its own where it finds none,
+    // and a headless run never reads the quit events that one makes, so a stop asked for while
+    // the game starts would be lost and the run would go on to its end.
+    if (cl.headless) StopSignal::install();
 #if defined(__GLIBC__)
     // Pictures come and go in big pixel buffers at every scene change. A fixed threshold keeps
     // them in their own mappings, handed back to the system when freed; glibc's sliding one

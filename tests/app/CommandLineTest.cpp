@@ -56,6 +56,30 @@ TEST(Headless, ABrokenInputScriptNamesItsLineAndExitsNonZero) {
     EXPECT_NE(run.err.find("in.jsonl:2:"), std::string::npos) << run.err;
 }
 
+// What is handed over as an input script may be no script at all: a device that never ends, a
+// folder, a file of one endless line. It is refused, with its name, before it fills the memory.
+TEST(Headless, AnInputScriptThatIsNoScriptIsRefusedNotReadWithoutEnd) {
+    struct Case {
+        std::string file;  // relative: made in the test's folder
+        const char* says;
+    };
+    TempDir dir;
+    dir.write("long.jsonl", "# " + std::string(5000, 'x') + "\n{\"t\": 1, \"key\": \"back\"}\n");
+    fs::create_directories(dir / "folder.jsonl");
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: longer than 64 MiB"},
+        {"long.jsonl", "long.jsonl:1: line longer than 4096 bytes"},
+        {"folder.jsonl", "folder.jsonl: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        std::string file = c.file.starts_with("/") ? c.file : (dir / c.file).string();
+        auto run = runGame({"--headless", "--seconds", "1", "--input", file, "--settings",
+                            (dir / "s.json").string()});
+        EXPECT_EQ(run.exitCode, 2) << c.file;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
 TEST(Headless, ABrokenSceneFileNamesThePlaceAndExitsNonZero) {
     SceneFolder folder(
         Scenes{{"Splash", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}});

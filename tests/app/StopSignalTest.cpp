@@ -57,3 +57,52 @@ TEST(StopSignal, SigtermEndsAHeadlessRunCleanlyWithItsFilesFinished) {
         EXPECT_EQ(riff + 8, wav.size());
     }
 }
+
+namespace {
+// Whether the process has a handler of its own for `signal` (its caught-signals mask says so).
+bool catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+}  // namespace
+
+// The stop comes the moment the starting game first catches SIGTERM, while it is still loading:
+// whichever part of it took the signal, the run must stop, not play on to its end.
+TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "with --audio-out" : "without sound");
+        TempDir dir;
+        std::vector<std::string> args = {CAKEDAY_BINARY, "--headless",
+                                         "--seconds",    "60",
+                                         "--scene",      "MainMenu",
+                                         "--settings",   (dir / "settings.json").string(),
+                                         "--log",        (dir / "log.txt").string(),
+                                         "--stats",      (dir / "stats.json").string()};
+        if (sound) args.insert(args.end(), {"--audio-out", (dir / "sound.wav").string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        bool ended = false;
+        while (!catches(pid, SIGTERM) && !ended) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_FALSE(ended) << "the game ended before it could be asked to stop";
+        ::kill(pid, SIGTERM);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(readFile(dir / "log.txt").find("asked to stop"), std::string::npos)
+            << readFile(dir / "log.txt");
+        auto stats = nlohmann::json::parse(readFile(dir / "stats.json"));
+        EXPECT_GT(stats["frames"].get<long>(), 0);
+        EXPECT_LT(stats["frames"].get<long>(), 60 * 60);
+    }
+}

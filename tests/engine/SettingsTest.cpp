@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +27,53 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
         if (e.path().filename().string().find(".broken-") != std::string::npos)
             out.push_back(e.path());
     return out;
+}
+
+// Another process that holds the settings' lock (a game stopped or hung while saving) until told
+// to let it go.
+class LockHolder {
+  public:
+    explicit LockHolder(const fs::path& lockFile) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            [[maybe_unused]] auto n = ::read(release[0], &byte, 1);  // until the other end closes
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        held_ = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() { letGo(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool held() const { return held_; }
+    void letGo() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+std::optional<SettingsMap> onDisk(const fs::path& file) {
+    std::string why;
+    std::vector<std::string> refused;
+    return FileSettingsStorage::parse(readFile(file), why, refused);
 }
 
 }  // namespace
@@ -215,4 +265,98 @@ TEST(StoredSettings, TwoGamesSavingAtOnceNeverBlankTheFile) {
     EXPECT_TRUE(values.count("writer1") || values.count("writer2"));
     for (auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+struct DataHomeCase {
+    const char* what;
+    std::string xdgDataHome;  // relative to the test's folder when it starts with "@"
+    const char* expected;     // where settings.json lands, under the test's folder
+};
+
+class DefaultSettingsPlace : public ::testing::TestWithParam<DataHomeCase> {};
+
+// Without --settings the game keeps them in the user's data folder. An XDG_DATA_HOME that is
+// empty or relative is no folder by the XDG rules: the game must not put them at the root or
+// under whatever folder it was started in, but in the default one.
+TEST_P(DefaultSettingsPlace, FollowsTheXdgRules) {
+    TempDir dir;
+    fs::create_directories(dir / "home");
+    std::string xdg = GetParam().xdgDataHome;
+    if (xdg.starts_with("@"))
+        xdg = fs::relative(dir / xdg.substr(1), fs::current_path()).string();
+    else if (xdg.starts_with("/"))
+        xdg = (dir / xdg.substr(1)).string();
+    auto run = runGame({"--headless", "--nosound", "--seconds", "1"},
+                       {{"HOME", (dir / "home").string()}, {"XDG_DATA_HOME", xdg}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / GetParam().expected)) << run.err;
+    std::vector<std::string> found;
+    for (auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.path().filename() == "settings.json") found.push_back(e.path().string());
+    EXPECT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredSettings, DefaultSettingsPlace,
+    ::testing::Values(DataHomeCase{"Empty", "", "home/.local/share/CakeDay/cakeday/settings.json"},
+                      DataHomeCase{"Relative", "@rel",
+                                   "home/.local/share/CakeDay/cakeday/settings.json"},
+                      DataHomeCase{"Absolute", "/data", "data/CakeDay/cakeday/settings.json"}),
+    [](const auto& row) { return std::string(row.param.what); });
+
+// A write never waits for another process's lock: it returns while the lock is still held, the
+// file stays as it was meanwhile, and once the lock is let go the newest values reach it.
+TEST(StoredSettings, AWriteNeverWaitsForAHeldLockAndLosesNothing) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    MemoryLog log;
+    FileSettingsStorage storage(file);
+    StoredSettings settings(storage, log);
+    settings.setInt("sounds", 1);
+    LockHolder holder(dir / "settings.json.lock");
+    ASSERT_TRUE(holder.held());
+    for (int i = 1; i <= 5; ++i) settings.setInt("ratecount", i);
+    settings.setInt("sounds", 0);
+    EXPECT_EQ(onDisk(file), (SettingsMap{{"sounds", 1}})) << "written past the lock";
+    holder.letGo();
+    const SettingsMap expected{{"ratecount", 5}, {"sounds", 0}};
+    for (int i = 0; i < 3000 && onDisk(file) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(onDisk(file), expected);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
+// A lock that stays taken to the end of the run: the values still waiting are written then.
+TEST(StoredSettings, ValuesWaitingForAHeldLockAreWrittenAsTheRunEnds) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    LockHolder holder(dir / "settings.json.lock");
+    ASSERT_TRUE(holder.held());
+    MemoryLog log;
+    {
+        FileSettingsStorage storage(file);
+        StoredSettings settings(storage, log);
+        settings.setInt("sounds", 1);
+        settings.setInt("escbtn", 1);
+    }
+    EXPECT_EQ(onDisk(file), (SettingsMap{{"escbtn", 1}, {"sounds", 1}}));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// Whatever occupies a name beside the file (here a folder that cannot be removed), the file being
+// replaced still becomes the backup copy.
+TEST(StoredSettings, TheBackupCopyIsKeptWhateverStandsBesideTheFile) {
+    TempDir dir;
+    fs::path file = dir / "settings.json";
+    fs::create_directories(dir / "settings.json.backup-new");
+    std::ofstream(dir / "settings.json.backup-new" / "f") << "x";
+    MemoryLog log;
+    FileSettingsStorage storage(file);
+    StoredSettings s(storage, log);
+    s.setInt("sounds", 1);
+    s.setInt("sounds", 0);
+    EXPECT_EQ(onDisk(dir / "settings.json.backup"), (SettingsMap{{"sounds", 1}}));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
 }

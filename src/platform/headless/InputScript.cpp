@@ -21,8 +21,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
     auto fail = [&](const std::string& why) -> void {
         throw Error(label + ":" + std::to_string(number) + ": " + why);
     };
+    if (text.size() > kMaxBytes)
+        throw Error(label + ": longer than " + std::to_string(kMaxBytes >> 20) + " MiB");
     while (std::getline(in, line)) {
         ++number;
+        if (line.size() > kMaxLineBytes)
+            fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
         auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         json j;
@@ -82,9 +86,14 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
 InputScript InputScript::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error(file.string() + ": cannot be read");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return parse(buf.str(), file.string());
+    // A pipe serves as well as a file, so its length is only known by reading: one byte past the
+    // limit is enough to refuse it.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw Error(file.string() + ": cannot be read");
+    return parse(text, file.string());
 }
 
 }  // namespace cake

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sdl/FileHandle.h"
+#include "platform/services/UserFolders.h"
 
 namespace cake {
 
@@ -161,10 +162,7 @@ std::optional<fs::path> PictureCache::defaultFolder() {
         if (!*own) return std::nullopt;
         return fs::path(own);
     }
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "CakeDay" / "pictures";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / "CakeDay" / "pictures";
+    if (auto cache = UserFolders::cacheHome()) return *cache / "CakeDay" / "pictures";
     return std::nullopt;
 }
 

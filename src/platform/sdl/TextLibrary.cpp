@@ -33,20 +33,43 @@ std::vector<fs::path> TextLibrary::searchList(const fs::path& assetRoot, bool bo
     };
 }
 
+namespace {
+// Whether the font library can open the file: a damaged font is no font, whatever its name.
+bool opens(const fs::path& file, std::string& why) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        why = std::string("the font library did not start: ") + TTF_GetError();
+        return false;
+    }
+    FontPtr font(TTF_OpenFont(file.string().c_str(), kMeasureSize));
+    if (!font) why = TTF_GetError();
+    return font != nullptr;
+}
+}  // namespace
+
 std::optional<TextLibrary::FontFiles> TextLibrary::locate(const fs::path& assetRoot,
                                                           const std::optional<fs::path>& chosen,
                                                           std::string& error) {
     std::error_code ec;
+    std::string why;
     if (chosen) {
-        if (!fs::is_regular_file(*chosen, ec)) {
+        // Only a plain file: a device or a pipe would be read without end, or never answer.
+        if (!fs::exists(*chosen, ec))
             error = "font file " + chosen->string() + ": no such file";
-            return std::nullopt;
-        }
-        return FontFiles{*chosen, *chosen};
+        else if (!fs::is_regular_file(*chosen, ec))
+            error = "font file " + chosen->string() + ": not a regular file";
+        else if (!opens(*chosen, why))
+            error = "font file " + chosen->string() + ": cannot be opened: " + why;
+        else
+            return FontFiles{*chosen, *chosen};
+        return std::nullopt;
     }
+    std::string passedOver;
     auto first = [&](bool bold) -> std::optional<fs::path> {
-        for (auto& p : searchList(assetRoot, bold))
-            if (fs::is_regular_file(p, ec)) return p;
+        for (auto& p : searchList(assetRoot, bold)) {
+            if (!fs::is_regular_file(p, ec)) continue;
+            if (opens(p, why)) return p;
+            passedOver += "; " + p.string() + " cannot be opened: " + why;
+        }
         return std::nullopt;
     };
     auto bold = first(true);
@@ -56,7 +79,7 @@ std::optional<TextLibrary::FontFiles> TextLibrary::locate(const fs::path& assetR
             error += ' ';
             error += p.string();
         }
-        error += " (install fonts-comic-neue)";
+        error += " (install fonts-comic-neue)" + passedOver;
         return std::nullopt;
     }
     // The regular weight is only a nicety: without it, the bold one serves for all text.

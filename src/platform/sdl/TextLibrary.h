@@ -35,7 +35,8 @@ class TextLibrary {
     static std::vector<std::filesystem::path> searchList(const std::filesystem::path& assetRoot,
                                                          bool bold);
     // The font files to use: `chosen` for both weights if given, else the first of each search
-    // list that exists. Empty with `error` naming every file tried when there is none.
+    // list that the font library opens (a damaged file is passed over for the next). Empty with
+    // `error` naming every file tried when there is none.
     static std::optional<FontFiles> locate(const std::filesystem::path& assetRoot,
                                            const std::optional<std::filesystem::path>& chosen,
                                            std::string& error);

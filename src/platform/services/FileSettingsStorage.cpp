@@ -1,13 +1,16 @@
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/data/JsonReading.h"
 #include "platform/services/Log.h"
@@ -55,20 +58,20 @@ std::optional<std::string> readSmallFile(const fs::path& file, std::uintmax_t mo
 #ifndef _WIN32
 // Held while a temporary file of ours exists, so that whoever holds it knows that every other
 // temporary file beside the settings is left over from a run that was killed. The system lets go
-// of it when a process dies, however it dies.
+// of it when a process dies, however it dies. Asked for once, never waited for: a game that
+// stopped or hung while it held it must not freeze this one.
 class SaveLock {
   public:
     explicit SaveLock(const fs::path& settings) {
         fd_ = ::open(withSuffix(settings, ".lock").c_str(),
                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        // A game that hangs while holding it must not freeze this one: after a while, go on
-        // without it (the save is still whole; only the clearing up waits for another time).
-        for (int tries = 0; fd_ >= 0; ++tries) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-            if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= 400) break;
-            ::usleep(5000);
+        if (fd_ < 0) return;
+        int r = 0;
+        while ((r = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
-        if (fd_ >= 0) ::close(fd_);
+        if (r == 0) return;
+        busy_ = errno == EWOULDBLOCK;
+        ::close(fd_);
         fd_ = -1;
     }
     ~SaveLock() {
@@ -77,9 +80,13 @@ class SaveLock {
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Another process holds it. (A lock file that cannot be one, a folder or a link in its
+    // place, is not busy: the save goes on without it, the file it writes is whole all the same.)
+    bool busy() const { return busy_; }
 
   private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 void syncFolder(const fs::path& file) {
@@ -132,6 +139,25 @@ bool writeNewFile(const fs::path& settings, const std::string& data, unsigned& c
 #endif
 
 }  // namespace
+
+// Values that found the lock taken, and the thread that writes them once it is free. While
+// `handedOver` is set, that thread alone writes the file: a newer save only replaces `values`.
+struct FileSettingsStorage::Waiting {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<SettingsMap> values;
+    bool handedOver = false;
+    bool stopping = false;
+    std::vector<std::string> failures;  // for the game's thread to log: the log is not shared
+    std::thread thread;
+};
+
+FileSettingsStorage::FileSettingsStorage(fs::path file)
+    : file_(std::move(file)), waiting_(std::make_unique<Waiting>()) {}
+
+FileSettingsStorage::~FileSettingsStorage() {
+    finish(nullptr);
+}
 
 std::optional<SettingsMap> FileSettingsStorage::parse(const std::string& text, std::string& why,
                                                       std::vector<std::string>& refused) {
@@ -264,7 +290,106 @@ SettingsMap FileSettingsStorage::load(Log& log) {
 }
 
 bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
+    std::vector<std::string> failures;
+    bool handedOver = false;
+    {
+        std::lock_guard<std::mutex> guard(waiting_->mutex);
+        failures.swap(waiting_->failures);
+        if (waiting_->handedOver) {
+            waiting_->values = values;
+            handedOver = true;
+        }
+    }
+    for (auto& why : failures) reportFailure(log, why);
     if (!writable_) return false;
+    if (handedOver) return true;
+    std::string why;
+#ifndef _WIN32
+    SaveLock lock(file_);
+    if (lock.busy()) {
+        std::lock_guard<std::mutex> guard(waiting_->mutex);
+        waiting_->values = values;
+        waiting_->handedOver = true;
+        if (!waiting_->thread.joinable())
+            waiting_->thread = std::thread([this] { waitForTheLock(); });
+        waiting_->wake.notify_one();
+        return true;
+    }
+#endif
+    if (write(values, why)) return true;
+    reportFailure(log, why);
+    return false;
+}
+
+void FileSettingsStorage::waitForTheLock() {
+#ifndef _WIN32
+    std::unique_lock<std::mutex> guard(waiting_->mutex);
+    while (!waiting_->stopping) {
+        if (!waiting_->handedOver) {
+            waiting_->wake.wait(guard);
+            continue;
+        }
+        guard.unlock();
+        SaveLock lock(file_);
+        guard.lock();
+        if (lock.busy()) {
+            // Nothing tells a process that a lock was let go: look again a little later.
+            waiting_->wake.wait_for(guard, std::chrono::milliseconds(20));
+            continue;
+        }
+        SettingsMap values = std::move(*waiting_->values);
+        waiting_->values.reset();
+        guard.unlock();
+        std::string why;
+        bool ok = write(values, why);
+        guard.lock();
+        if (!ok) waiting_->failures.push_back(why);
+        if (!waiting_->values) waiting_->handedOver = false;
+    }
+#endif
+}
+
+void FileSettingsStorage::flush(Log& log) {
+    finish(&log);
+}
+
+void FileSettingsStorage::finish(Log* log) {
+    {
+        std::lock_guard<std::mutex> guard(waiting_->mutex);
+        waiting_->stopping = true;
+    }
+    waiting_->wake.notify_one();
+    if (waiting_->thread.joinable()) waiting_->thread.join();
+    // The run ends here: values still waiting for another process's lock are written without
+    // it, as there is no later moment. The file is whole either way; only a leftover temporary
+    // file could be cleared by someone else, which costs this save alone.
+    std::optional<SettingsMap> values;
+    std::vector<std::string> failures;
+    {
+        std::lock_guard<std::mutex> guard(waiting_->mutex);
+        values.swap(waiting_->values);
+        failures.swap(waiting_->failures);
+        waiting_->handedOver = false;
+        waiting_->stopping = false;
+    }
+    if (values) {
+#ifndef _WIN32
+        SaveLock lock(file_);
+#endif
+        std::string why;
+        if (!write(*values, why)) failures.push_back(why);
+    }
+    if (log)
+        for (auto& f : failures) reportFailure(*log, f);
+}
+
+void FileSettingsStorage::reportFailure(Log& log, const std::string& why) {
+    if (!saveFailureLogged_) log.error("could not save settings to " + file_.string() + ": " + why);
+    saveFailureLogged_ = true;
+}
+
+// The caller holds the save lock, or cannot have it.
+bool FileSettingsStorage::write(const SettingsMap& values, std::string& why) {
     nlohmann::json doc = {
         {"format", kFormat}, {"version", kVersion}, {"values", nlohmann::json::object()}};
     for (auto& [k, v] : values) doc["values"][k] = v;
@@ -272,10 +397,8 @@ bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
 
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-    std::string why;
     bool ok = false;
 #ifndef _WIN32
-    SaveLock lock(file_);
     fs::path tmp;
     ok = writeNewFile(file_, data, tempCount_, tmp, why);
     if (ok) {
@@ -285,10 +408,16 @@ bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
         std::vector<std::string> refused;
         if (auto old = readSmallFile(file_, kMaxFileBytes, oldWhy);
             old && parse(*old, oldWhy, refused)) {
-            fs::path link = withSuffix(file_, ".backup-new");
-            fs::remove(link, ec);
-            if (::link(file_.c_str(), link.c_str()) == 0) {
-                if (::rename(link.c_str(), backupFile().c_str()) != 0) fs::remove(link, ec);
+            // Made under a temporary name of our own, like the new file: a fixed name could be
+            // taken by anything, and a killed run's leftover is cleared like the others.
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                fs::path link = withSuffix(file_, kTempMark + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(tempCount_++));
+                if (::link(file_.c_str(), link.c_str()) == 0) {
+                    if (::rename(link.c_str(), backupFile().c_str()) != 0) fs::remove(link, ec);
+                    break;
+                }
+                if (errno != EEXIST) break;
             }
         }
         if (::rename(tmp.c_str(), file_.c_str()) != 0) {
@@ -314,11 +443,6 @@ bool FileSettingsStorage::save(const SettingsMap& values, Log& log) {
         fs::remove(tmp, ec);
     }
 #endif
-    if (!ok) {
-        if (!saveFailureLogged_)
-            log.error("could not save settings to " + file_.string() + ": " + why);
-        saveFailureLogged_ = true;
-    }
     return ok;
 }
 

@@ -8,6 +8,10 @@ namespace cake {
 StoredSettings::StoredSettings(SettingsStorage& storage, Log& log, Trace* trace)
     : storage_(storage), log_(log), trace_(trace), values_(storage.load(log)) {}
 
+StoredSettings::~StoredSettings() {
+    storage_.flush(log_);
+}
+
 int StoredSettings::getInt(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;

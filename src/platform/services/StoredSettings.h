@@ -10,11 +10,15 @@ namespace cake {
 class Log;
 class Trace;
 
-// Integers by key that survive restarts. A key never written reads as 0. Every write is kept at
-// once: the game can be killed at any moment on a phone.
+// Integers by key that survive restarts. A key never written reads as 0. Every write goes to the
+// storage at once: the game can be killed at any moment on a phone. What the storage could not
+// write yet (another game holds its lock) it writes when these settings end with the run.
 class StoredSettings {
   public:
     StoredSettings(SettingsStorage& storage, Log& log, Trace* trace = nullptr);
+    ~StoredSettings();
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
 
     int getInt(std::string_view key) const;
     void setInt(std::string_view key, int value);
