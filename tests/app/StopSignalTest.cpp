@@ -18,6 +18,30 @@ namespace fs = std::filesystem;
 
 extern char** environ;
 
+namespace {
+pid_t spawnGame(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
+// Asked to stop, the game ends by itself, says why, and writes its figures of a real run.
+void expectItStopsCleanly(pid_t pid, const TempDir& dir, long mostFrames) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(dir / "log.txt").find("asked to stop"), std::string::npos)
+        << readFile(dir / "log.txt");
+    auto stats = nlohmann::json::parse(readFile(dir / "stats.json"));
+    EXPECT_GT(stats["frames"].get<long>(), 0);
+    EXPECT_LT(stats["frames"].get<long>(), mostFrames);
+}
+}  // namespace
+
 // The system asks the game to stop (a session ends, a phone's system shuts it): it finishes the
 // frame in hand and everything a normal end writes, and keeps the settings it has.
 TEST(StopSignal, SigtermEndsAHeadlessRunCleanlyWithItsFilesFinished) {
@@ -31,24 +55,14 @@ TEST(StopSignal, SigtermEndsAHeadlessRunCleanlyWithItsFilesFinished) {
                                          "--log",        (dir / "log.txt").string(),
                                          "--audio-out",  (dir / "sound.wav").string(),
                                          "--stats",      (dir / "stats.json").string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        pid_t pid = spawnGame(args);
+        ASSERT_GT(pid, 0);
         // Wait until the game runs (its first scene is in the trace), then ask it to stop.
         for (int i = 0;
              i < 500 && readFile(dir / "trace.jsonl").find("\"scene\"") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::kill(pid, signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_NE(readFile(dir / "log.txt").find("asked to stop"), std::string::npos)
-            << readFile(dir / "log.txt");
-        auto stats = nlohmann::json::parse(readFile(dir / "stats.json"));
-        EXPECT_GT(stats["frames"].get<long>(), 0);
+        expectItStopsCleanly(pid, dir, 100000L * 60);
         // The sound file's header counts the samples that were written: a finished file.
         std::string wav = readFile(dir / "sound.wav");
         ASSERT_GT(wav.size(), 44u);
@@ -83,11 +97,8 @@ TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
                                          "--log",        (dir / "log.txt").string(),
                                          "--stats",      (dir / "stats.json").string()};
         if (sound) args.insert(args.end(), {"--audio-out", (dir / "sound.wav").string()});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        pid_t pid = spawnGame(args);
+        ASSERT_GT(pid, 0);
         int status = 0;
         bool ended = false;
         while (!catches(pid, SIGTERM) && !ended) {
@@ -96,13 +107,6 @@ TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
         }
         ASSERT_FALSE(ended) << "the game ended before it could be asked to stop";
         ::kill(pid, SIGTERM);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_NE(readFile(dir / "log.txt").find("asked to stop"), std::string::npos)
-            << readFile(dir / "log.txt");
-        auto stats = nlohmann::json::parse(readFile(dir / "stats.json"));
-        EXPECT_GT(stats["frames"].get<long>(), 0);
-        EXPECT_LT(stats["frames"].get<long>(), 60 * 60);
+        expectItStopsCleanly(pid, dir, 60 * 60);
     }
 }
