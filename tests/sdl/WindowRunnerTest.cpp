@@ -155,3 +155,16 @@ TEST_F(WindowLoop, ASoftwareWindowHoldsTheStageInItsOwnPixelsThroughAResize) {
     EXPECT_EQ(after.g, 0);
     EXPECT_EQ(window->outputSize(), (std::pair{800, 450}));
 }
+
+TEST_F(WindowLoop, AWindowAskedLargerThanItsDisplayIsHeldToIt) {
+    stage.reset();
+    window.reset();
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    GameWindow::Options options;
+    options.size = {usable.w + 1000, usable.h + 1};
+    std::string error;
+    window = GameWindow::open(options, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->windowSize(), (std::pair{usable.w, usable.h}));
+}

@@ -1,5 +1,6 @@
 #include "platform/sdl/GameWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cake {
@@ -17,6 +18,13 @@ int driverIndex(const char* name) {
 std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string& error) {
     std::unique_ptr<GameWindow> w(new GameWindow());
     auto [width, height] = options.size.value_or(std::pair{1280, 720});
+    // Larger than the screen, the window would only cost memory and frame time for pixels no one
+    // sees, and some window managers refuse it outright.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     bool wantGl =
