@@ -5,6 +5,7 @@
 #include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 #include "platform/input/FrameStage.h"
+#include "platform/input/HitIndex.h"
 
 namespace cake {
 
@@ -33,10 +34,17 @@ class ToolkitButton;
 class TouchRouter : public FrameStage {
   public:
     void run(FrameContext& frame) override;
+    void componentAdded(Component& component) override;
     void componentRemoving(Component& component) override;
 
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
     static SceneObject* hitTest(const Scene& scene, Vec2 world);
+
+    // The same, judged among the colliders the router has been told of (every one of the scene,
+    // when it is the engine's): what a press does, looking at those objects alone.
+    SceneObject* hitAt(const Scene& scene, Vec2 world);
+    // Objects the last hitAt() looked at.
+    size_t hitTestVisits() const { return index_.visited(); }
 
     SceneObject* touched() const { return touched_.get(); }
     ScrollView* scrolling() const { return scroll_; }
@@ -55,6 +63,8 @@ class TouchRouter : public FrameStage {
     ObjectRef touched_;
     std::vector<ToolkitButton*> pressed_;
     ScrollView* scroll_ = nullptr;
+    HitIndex index_;
+    std::vector<HitIndex::Hit> hits_;
 };
 
 }  // namespace cake
