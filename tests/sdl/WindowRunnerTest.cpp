@@ -206,3 +206,27 @@ TEST_F(WindowLoop, ResizingMakesTheStagesTextureAgainOnlyToGrowPastTheDisplay) {
     EXPECT_EQ(rgbAt(shot.get(), w / 2, h / 2), 0xFF0000u);
     EXPECT_EQ(stage->canvasesMade(), 3);
 }
+
+// Taking the pointer from the desktop is a round trip to the window system: a flood of clicks
+// must not make one of each click.
+TEST_F(WindowLoop, TheMouseIsTakenAtMostOnceAFrameHoweverManyClicksItBrings) {
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_AUTO_CAPTURE, SDL_TRUE))
+        << "SDL would take the pointer at every press itself";
+    for (int i = 0; i < 5000; ++i) {
+        push(SDL_MOUSEBUTTONDOWN, 100, 50);
+        push(SDL_MOUSEBUTTONUP, 100, 50);
+    }
+    WindowRunner::Options one;
+    one.frames = 1;
+    EXPECT_EQ(run(one), 0);
+    EXPECT_EQ(stats.pointerGrabs, 0) << "every click ended within the frame";
+    EXPECT_EQ(game->engine().input().edges().size(), 2u) << "a press and its release";
+
+    push(SDL_MOUSEBUTTONDOWN, 100, 50);
+    WindowRunner::Options two;
+    two.frames = 2;
+    EXPECT_EQ(run(two), 0);
+    EXPECT_TRUE(game->engine().input().pointerHeld());
+    EXPECT_EQ(stats.pointerGrabs, 2)
+        << "taken once for a press that outlasts its frame, given back as the loop ends";
+}

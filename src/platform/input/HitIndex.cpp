@@ -64,7 +64,8 @@ void HitIndex::hits(Vec2 world, std::vector<Hit>& out) {
         ++visited_;
         if (!c->enabled() || !usable(*c) || !c->containsPoint(world)) continue;
         SceneObject* o = &c->object();
-        auto same = std::find_if(out.begin(), out.end(), [&](const Hit& h) { return h.object == o; });
+        auto same =
+            std::find_if(out.begin(), out.end(), [&](const Hit& h) { return h.object == o; });
         if (same != out.end()) {
             same->depth = std::min(same->depth, c->depth());
         } else if (!clippedAway(*o, world)) {

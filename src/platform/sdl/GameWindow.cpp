@@ -27,6 +27,10 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // SDL would take the pointer from the rest of the desktop at every press and give it back at
+    // every release, each a round trip to the window system: thousands a second under a flood of
+    // clicks. The window's loop takes it itself, at most once a frame.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     bool wantGl =
         !options.software && (driverIndex("opengl") >= 0 || driverIndex("opengles2") >= 0);
     // Made GL-ready from the start: asking for a GL renderer later would make SDL rebuild it.
