@@ -150,9 +150,9 @@ TEST(FrameFolding, AFloodOfTapsOnAButtonInOneFrameIsOneTap) {
         game.up(0.5f, 0);
     }
     game.frames(1);
-    EXPECT_EQ(game.infoLines(), (std::vector<std::string>{"Btn:down", "Btn:pointer-down",
-                                                          "Target:Ping", "Btn:up",
-                                                          "Target:PingWith 7"}));
+    EXPECT_EQ(game.infoLines(),
+              (std::vector<std::string>{"Btn:down", "Btn:pointer-down", "Target:Ping", "Btn:up",
+                                        "Target:PingWith 7"}));
 }
 
 TEST(FrameFolding, ADragHeldFromBeforeLandsBeforeTheFramesLastTap) {
