@@ -37,8 +37,9 @@ std::vector<SceneObject*> inSceneOrder(const Scene& scene) {
 TEST(HitIndex, APressLooksOnlyAtTheObjectsThatCanBeTouched) {
     std::string objects;
     for (int i = 0; i < 1000; ++i)
-        objects += R"({"name": "Sprinkle)" + std::to_string(i) +
-                   R"(", "components": [{"type": "SpriteRenderer", "image": "common/particle_dot"}]}, )";
+        objects +=
+            R"({"name": "Sprinkle)" + std::to_string(i) +
+            R"(", "components": [{"type": "SpriteRenderer", "image": "common/particle_dot"}]}, )";
     objects += R"({"name": "Left", "position": [-3, 0], "components": [{"type": "BoxCollider2D"}]},
                   {"name": "Middle", "children": [{"name": "Inner", "components": [{"type": "BoxCollider2D"}]}]},
                   {"name": "Right", "position": [3, 0], "components": [{"type": "BoxCollider2D"}]})";

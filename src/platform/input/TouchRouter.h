@@ -40,14 +40,15 @@ class TouchRouter : public FrameStage {
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
     static SceneObject* hitTest(const Scene& scene, Vec2 world);
 
-    // The same, judged among the colliders the router has been told of (every one of the scene,
-    // when it is the engine's): what a press does, looking at those objects alone.
+    SceneObject* touched() const { return touched_.get(); }
+    ScrollView* scrolling() const { return scroll_; }
+
+    // What a point of the stage falls on, as hitTest() judges it but among the colliders the
+    // router has been told of (every one of the scene, when it is the engine's): what a press
+    // does, looking at those objects alone.
     SceneObject* hitAt(const Scene& scene, Vec2 world);
     // Objects the last hitAt() looked at.
     size_t hitTestVisits() const { return index_.visited(); }
-
-    SceneObject* touched() const { return touched_.get(); }
-    ScrollView* scrolling() const { return scroll_; }
 
   private:
     void press(FrameContext& frame, Vec2 world);
