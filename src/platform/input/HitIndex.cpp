@@ -28,8 +28,13 @@ std::vector<const SceneObject*> lineage(const SceneObject& o) {
 }  // namespace
 
 void HitIndex::added(Component& component) {
-    if (auto* c = dynamic_cast<Collider*>(&component)) colliders_.push_back(c);
-    if (auto* v = dynamic_cast<ScrollView*>(&component)) views_.push_back(v);
+    // A creation step may add to an object of its batch that has not been announced yet: that
+    // component is then told of twice.
+    auto once = [](auto& list, auto* c) {
+        if (c && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+    };
+    once(colliders_, dynamic_cast<Collider*>(&component));
+    once(views_, dynamic_cast<ScrollView*>(&component));
 }
 
 void HitIndex::removing(Component& component) {
