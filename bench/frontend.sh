@@ -9,6 +9,7 @@
 #   - peak memory of the game at 1280x720, through the splash into the menu and through the robot's
 #     play of every scene, without sound and with it;
 #   - what sprites, turned sprites, particles and masks cost to draw (bench/frontend_frame).
+#   - memory through 600 random resizes of a GL window (bench/window_resize.sh).
 # Runs under Xvfb when there is no display (installs xvfb when run as root, else says how).
 #   - the longest frame while the demo robot plays through every scene, changes included;
 # Usage: bench/frontend.sh [runs] [frames] [seconds of play]   (default 9, 600, 60)
@@ -146,3 +147,6 @@ done
 
 echo "== drawing costs at 1920x1080 (median_ms; software into memory, GL on a hidden window)"
 build-bench/bench/frontend_frame --benchmark_min_time=1
+
+echo "== memory through 600 random resizes of a GL window (bench/window_resize.sh)"
+B=build-bench/cakeday bench/window_resize.sh

@@ -17,6 +17,25 @@ double parseSeconds(const std::string& s, const std::string& option) {
                                   "\")");
 }
 
+// "WxH": two whole numbers and nothing else, each side within the limits.
+std::pair<int, int> parseSize(const std::string& s) {
+    auto whole = [](const char* from, const char* to, int& n) {
+        auto [end, ec] = std::from_chars(from, to, n);
+        return from != to && ec == std::errc() && end == to;
+    };
+    int w = 0, h = 0;
+    auto x = s.find('x');
+    bool ok = x != std::string::npos && whole(s.data(), s.data() + x, w) &&
+              whole(s.data() + x + 1, s.data() + s.size(), h);
+    if (!ok || w < CommandLine::kSmallestSide || h < CommandLine::kSmallestSide ||
+        w > CommandLine::kLargestSide || h > CommandLine::kLargestSide)
+        throw CommandLine::UsageError("--size takes WxH, each side " +
+                                      std::to_string(CommandLine::kSmallestSide) + " to " +
+                                      std::to_string(CommandLine::kLargestSide) +
+                                      " pixels, e.g. 1280x720 (got \"" + s + "\")");
+    return {w, h};
+}
+
 // "T:REST" -> T and REST; the rest may contain further colons (a file path).
 std::pair<double, std::string> timed(const std::string& s, const std::string& option) {
     auto colon = s.find(':');
@@ -43,7 +62,8 @@ const char* CommandLine::usage() {
   --audio-out FILE    write what the mixer plays to a WAV file (headless)
   --fullscreen        open full screen
   --windowed          open in a window (the default on a desktop)
-  --size WxH          window size in pixels (headless: the virtual screen)
+  --size WxH          window size in pixels, 64 to 4096 a side (headless: the virtual
+                      screen)
   --software          draw with the software renderer
   --nosound           no audio device
   --autoplay          the demo robot plays the game by touch (window and headless)
@@ -116,18 +136,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 throw UsageError("--rounds takes a whole number, 1 or more");
             c.rounds = n;
         } else if (a == "--size") {
-            const std::string& v = value();
-            int w = 0, h = 0;
-            auto x = v.find('x');
-            if (x != std::string::npos) {
-                auto r1 = std::from_chars(v.data(), v.data() + x, w);
-                auto r2 = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
-                if (r1.ec != std::errc() || r2.ec != std::errc() || r2.ptr != v.data() + v.size())
-                    w = h = 0;
-            }
-            if (w < 64 || h < 64 || w > 16384 || h > 16384)
-                throw UsageError("--size takes WxH, e.g. 1280x720");
-            c.size = {w, h};
+            c.size = parseSize(value());
         } else if (a == "--frames") {
             const std::string& v = value();
             long n = 0;

@@ -13,6 +13,13 @@ namespace cake {
 // The command line of `cakeday`. Tests and outside checks rely on it: keep it stable, and keep
 // the README's table in step with it.
 struct CommandLine {
+    // The sides `--size` takes, in pixels. The largest is the biggest texture the graphics chips
+    // of the phones and tablets we aim at all take (the window's stage is kept in one texture of
+    // its size), and holds every 4K screen; beyond it a frame only costs more memory and time
+    // for nothing a child can see. A window is further held to what its display shows.
+    static constexpr int kSmallestSide = 64;
+    static constexpr int kLargestSide = 4096;
+
     bool headless = false;
     std::optional<double> seconds;
     std::optional<std::string> scene;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <string>
+#include <utility>
 
+#include "app/CommandLine.h"
 #include "support/RunGame.h"
 #include "support/TestGame.h"
 
@@ -108,11 +112,59 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesWithTheRightOutputAndExitCode) {
          "",
          R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
         {{"--size", "10x10"}, 64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+        {{"--size", "640junkx480"},
+         64,
+         "",
+         R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+        {{"--headless", "--size", "16384x16384"},
+         64,
+         "",
+         R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
     };
     for (const Case& c : cases) {
         auto run = runGame(c.args);
         EXPECT_EQ(run.exitCode, c.exit) << c.args[0];
         EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out))) << c.args[0] << ": " << run.out;
         EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << c.args[0] << ": " << run.err;
+    }
+}
+
+TEST(CommandLine, SizeIsTwoWholeNumbersWithinTheLimits) {
+    using cake::CommandLine;
+    struct Case {
+        const char* value;
+        std::optional<std::pair<int, int>> size;  // none: refused
+    };
+    const int most = CommandLine::kLargestSide, least = CommandLine::kSmallestSide;
+    const std::string largest = std::to_string(most) + "x" + std::to_string(most);
+    const std::string tooWide = std::to_string(most + 1) + "x720";
+    const std::string tooTall = "1280x" + std::to_string(most + 1);
+    const std::string smallest = std::to_string(least) + "x" + std::to_string(least);
+    const Case cases[] = {
+        {"1280x720", std::pair{1280, 720}},
+        {largest.c_str(), std::pair{most, most}},
+        {smallest.c_str(), std::pair{least, least}},
+        {"720x1280", std::pair{720, 1280}},
+        {tooWide.c_str(), std::nullopt},
+        {tooTall.c_str(), std::nullopt},
+        {"16384x16384", std::nullopt},
+        {"640junkx480", std::nullopt},
+        {"640x480junk", std::nullopt},
+        {"640 x480", std::nullopt},
+        {"x480", std::nullopt},
+        {"640x", std::nullopt},
+        {"-640x480", std::nullopt},
+        {"+640x480", std::nullopt},
+        {"640x480x2", std::nullopt},
+        {"99999999999x480", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        if (c.size) {
+            EXPECT_EQ(CommandLine::parse({"--size", c.value}).size, c.size);
+        } else {
+            EXPECT_THROW(CommandLine::parse({"--size", c.value}), CommandLine::UsageError);
+        }
     }
 }

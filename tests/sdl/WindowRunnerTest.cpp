@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/StageRenderer.h"
 #include "platform/sdl/WindowRunner.h"
@@ -154,4 +156,77 @@ TEST_F(WindowLoop, ASoftwareWindowHoldsTheStageInItsOwnPixelsThroughAResize) {
     EXPECT_EQ(after.r, 255);
     EXPECT_EQ(after.g, 0);
     EXPECT_EQ(window->outputSize(), (std::pair{800, 450}));
+}
+
+TEST_F(WindowLoop, AWindowAskedLargerThanItsDisplayIsHeldToIt) {
+    stage.reset();
+    window.reset();
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    GameWindow::Options options;
+    options.size = {usable.w + 1000, usable.h + 1};
+    std::string error;
+    window = GameWindow::open(options, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->windowSize(), (std::pair{usable.w, usable.h}));
+}
+
+// A driver may keep the memory of every size of render target it was given: a window dragged
+// through many sizes must not make the stage's texture again at each of them.
+TEST_F(WindowLoop, ResizingMakesTheStagesTextureAgainOnlyToGrowPastTheDisplay) {
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    WindowRunner::Options one;
+    one.frames = 1;
+    ASSERT_EQ(run(one), 0);
+    ASSERT_EQ(stage->canvasesMade(), 1);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> width(64, display.w), height(64, display.h);
+    for (int i = 0; i < 60; ++i) {
+        SDL_SetWindowSize(window->window(), width(random), height(random));
+        ASSERT_EQ(run(one), 0);
+        auto [w, h] = window->outputSize();
+        EXPECT_GE(stage->canvasBytes(), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    }
+    EXPECT_LE(stage->canvasesMade(), 2) << "once to the window's size, once to the display's";
+    // Beyond the display it grows in steps, not to each size.
+    for (int extra = 1; extra <= 20; ++extra) {
+        SDL_SetWindowSize(window->window(), display.w + extra, display.h + extra);
+        ASSERT_EQ(run(one), 0);
+    }
+    EXPECT_LE(stage->canvasesMade(), 3);
+    // The stage still shows through the texture's corner: the dot at the window's centre.
+    SDL_SetWindowSize(window->window(), 640, 360);
+    ASSERT_EQ(run(one), 0);
+    auto [w, h] = window->outputSize();
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   shot->pixels, shot->pitch),
+              0);
+    EXPECT_EQ(rgbAt(shot.get(), w / 2, h / 2), 0xFF0000u);
+    EXPECT_EQ(stage->canvasesMade(), 3);
+}
+
+// Taking the pointer from the desktop is a round trip to the window system: a flood of clicks
+// must not make one of each click.
+TEST_F(WindowLoop, TheMouseIsTakenAtMostOnceAFrameHoweverManyClicksItBrings) {
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_AUTO_CAPTURE, SDL_TRUE))
+        << "SDL would take the pointer at every press itself";
+    for (int i = 0; i < 5000; ++i) {
+        push(SDL_MOUSEBUTTONDOWN, 100, 50);
+        push(SDL_MOUSEBUTTONUP, 100, 50);
+    }
+    WindowRunner::Options one;
+    one.frames = 1;
+    EXPECT_EQ(run(one), 0);
+    EXPECT_EQ(stats.pointerGrabs, 0) << "every click ended within the frame";
+    EXPECT_EQ(game->engine().input().edges().size(), 2u) << "a press and its release";
+
+    push(SDL_MOUSEBUTTONDOWN, 100, 50);
+    WindowRunner::Options two;
+    two.frames = 2;
+    EXPECT_EQ(run(two), 0);
+    EXPECT_TRUE(game->engine().input().pointerHeld());
+    EXPECT_EQ(stats.pointerGrabs, 2)
+        << "taken once for a press that outlasts its frame, given back as the loop ends";
 }

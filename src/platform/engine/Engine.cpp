@@ -104,6 +104,7 @@ void Engine::reportFault(Script& s, const std::string& step, const std::string& 
 // --- lifecycle -------------------------------------------------------------------------------
 
 void Engine::componentAdded(Component& c) {
+    touch_->componentAdded(c);
     if (c.ticks()) ticking_.push_back(&c);
     if (auto* s = dynamic_cast<Script*>(&c)) {
         s->attachHost(this);

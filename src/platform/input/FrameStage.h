@@ -52,6 +52,8 @@ class FrameStage {
   public:
     virtual ~FrameStage() = default;
     virtual void run(FrameContext& frame) = 0;
+    // A component joined the scene (with its object, or on its own).
+    virtual void componentAdded(Component&) {}
     // A component is going away (removed, or its object destroyed): forget any hold on it.
     virtual void componentRemoving(Component&) {}
 };

@@ -17,8 +17,8 @@ class Input {
         Phase phase;
         Vec2 screen;  // pixels, origin top-left
     };
-    // A press or a release of the primary button, where it happened. A quick tap may put both,
-    // or even several, into one frame; they come in the order they happened.
+    // A press or a release of the primary button, where it happened. A quick tap may put both
+    // into one frame; they come in the order they happened.
     struct Edge {
         bool down;
         Vec2 screen;
@@ -32,8 +32,9 @@ class Input {
     // state.
     void beginFrame();
     const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
-    // This frame's presses and releases, folded once: a second down while held is no press, an
-    // up while not held is no release.
+    // This frame's presses and releases, folded: a second down while held is no press, an up
+    // while not held is no release, and of many taps in one frame only the last is kept. At most
+    // three, in order: the release of a press held from an earlier frame, a press, its release.
     const std::vector<Edge>& edges() const { return edges_; }
 
     // Primary button: went down this frame / is held / went up this frame.

@@ -80,6 +80,26 @@ SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
     return best;
 }
 
+SceneObject* TouchRouter::hitAt(const Scene& scene, Vec2 world) {
+    index_.hits(world, hits_);
+    const auto cards = ModalCard::upIn(scene);
+    const HitIndex::Hit* best = nullptr;
+    int bestOrder = 0;
+    for (const HitIndex::Hit& h : hits_) {
+        if (!ModalCard::reachable(cards, *h.object)) continue;
+        int order = sortingOrderOf(*h.object);
+        bool wins = !best || order > bestOrder ||
+                    (order == bestOrder &&
+                     (h.depth < best->depth || (h.depth == best->depth &&
+                                                HitIndex::later(scene, *h.object, *best->object))));
+        if (wins) {
+            best = &h;
+            bestOrder = order;
+        }
+    }
+    return best ? best->object : nullptr;
+}
+
 void TouchRouter::run(FrameContext& frame) {
     const Input& input = frame.input;
     auto toWorld = [&](Vec2 screen) {
@@ -135,21 +155,18 @@ bool TouchRouter::deliver(FrameContext& frame, TouchStep step) {
 void TouchRouter::press(FrameContext& frame, Vec2 world) {
     endTouch();
     scroll_ = nullptr;
-    touched_ = hitTest(frame.scene, world);
+    touched_ = hitAt(frame.scene, world);
     if (!touched_) return;
     SceneObject* object = touched_.get();
 
     int nearest = INT_MAX;
-    frame.scene.forEachObject([&](SceneObject& o) {
-        if (!usable(o)) return;
-        for (auto* v : o.getAll<ScrollView>()) {
-            int a = levelsUp(*object, o);
-            int b = v->content ? levelsUp(*object, *v->content) : -1;
-            int levels = a < 0 ? b : (b < 0 ? a : std::min(a, b));
-            if (levels >= 0 && levels < nearest) {
-                nearest = levels;
-                scroll_ = v;
-            }
+    index_.forEachView([&](ScrollView& v) {
+        int a = levelsUp(*object, v.object());
+        int b = v.content ? levelsUp(*object, *v.content) : -1;
+        int levels = a < 0 ? b : (b < 0 ? a : std::min(a, b));
+        if (levels >= 0 && levels < nearest) {
+            nearest = levels;
+            scroll_ = &v;
         }
     });
     if (scroll_) scroll_->beginDrag(world);
@@ -186,7 +203,7 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     bool overSameObject = false;
     if (!cancelled) {
         PressFeedback::AtRest standing(*object);
-        overSameObject = hitTest(frame.scene, world) == object;
+        overSameObject = hitAt(frame.scene, world) == object;
     }
     if (!deliver(frame, TouchStep::Up)) return;
     if (overSameObject) {
@@ -205,7 +222,12 @@ void TouchRouter::release(FrameContext& frame, Vec2 world, bool cancelled) {
     endTouch();
 }
 
+void TouchRouter::componentAdded(Component& component) {
+    index_.added(component);
+}
+
 void TouchRouter::componentRemoving(Component& component) {
+    index_.removing(component);
     if (&component == scroll_) scroll_ = nullptr;
     std::erase_if(pressed_, [&](ToolkitButton* b) { return b == &component; });
     if (!touched_ || &component.object() != touched_.get()) return;

@@ -5,6 +5,7 @@
 #include "platform/core/ObjectRef.h"
 #include "platform/core/Vec3.h"
 #include "platform/input/FrameStage.h"
+#include "platform/input/HitIndex.h"
 
 namespace cake {
 
@@ -38,6 +39,7 @@ class ToolkitButton;
 class TouchRouter : public FrameStage {
   public:
     void run(FrameContext& frame) override;
+    void componentAdded(Component& component) override;
     void componentRemoving(Component& component) override;
 
     // What a point of the stage (world x, y) falls on; nullptr if nothing.
@@ -47,6 +49,13 @@ class TouchRouter : public FrameStage {
 
     SceneObject* touched() const { return touched_.get(); }
     ScrollView* scrolling() const { return scroll_; }
+
+    // What a point of the stage falls on, as hitTest() judges it but among the colliders the
+    // router has been told of (every one of the scene, when it is the engine's): what a press
+    // does, looking at those objects alone.
+    SceneObject* hitAt(const Scene& scene, Vec2 world);
+    // Objects the last hitAt() looked at.
+    size_t hitTestVisits() const { return index_.visited(); }
 
   private:
     void press(FrameContext& frame, Vec2 world);
@@ -62,6 +71,8 @@ class TouchRouter : public FrameStage {
     ObjectRef touched_;
     std::vector<ToolkitButton*> pressed_;
     ScrollView* scroll_ = nullptr;
+    HitIndex index_;
+    std::vector<HitIndex::Hit> hits_;
 };
 
 }  // namespace cake

@@ -22,6 +22,8 @@ class EventTranslator {
     void setScreen(int windowWidth, int windowHeight, int outputWidth, int outputHeight);
     void handle(const SDL_Event& event);
 
+    // The mouse's button holds the pointer (a finger needs nothing of the window to be followed).
+    bool mouseHeld() const { return held_ == Holder::Mouse; }
     bool quitRequested() const { return quit_; }
     // Sent away on a phone (another app, the home button) and not back yet.
     bool inBackground() const { return background_; }

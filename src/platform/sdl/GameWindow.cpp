@@ -1,5 +1,6 @@
 #include "platform/sdl/GameWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cake {
@@ -17,8 +18,19 @@ int driverIndex(const char* name) {
 std::unique_ptr<GameWindow> GameWindow::open(const Options& options, std::string& error) {
     std::unique_ptr<GameWindow> w(new GameWindow());
     auto [width, height] = options.size.value_or(std::pair{1280, 720});
+    // Larger than the screen, the window would only cost memory and frame time for pixels no one
+    // sees, and some window managers refuse it outright.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // SDL would take the pointer from the rest of the desktop at every press and give it back at
+    // every release, each a round trip to the window system: thousands a second under a flood of
+    // clicks. The window's loop takes it itself, at most once a frame.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     bool wantGl =
         !options.software && (driverIndex("opengl") >= 0 || driverIndex("opengles2") >= 0);
     // Made GL-ready from the start: asking for a GL renderer later would make SDL rebuild it.

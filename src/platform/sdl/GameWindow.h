@@ -9,9 +9,10 @@
 
 namespace cake {
 
-// The game's one window and its renderer. Landscape 1280x720 unless told otherwise, resizable,
-// drawn at the screen's real pixel density. SDL's GL renderer is used where there is one (it
-// keeps masks on the graphics card); the software renderer when asked or when GL will not start.
+// The game's one window and its renderer. Landscape 1280x720 unless told otherwise, never larger
+// than the display shows, resizable, drawn at the screen's real pixel density. SDL's GL renderer is
+// used where there is one (it keeps masks on the graphics card); the software renderer when asked
+// or when GL will not start.
 class GameWindow {
   public:
     struct Options {

@@ -290,28 +290,58 @@ void StageRenderer::noteScene(const Scene& scene) {
     images_.drawSoon(soon, cached, panels);
 }
 
+std::pair<int, int> StageRenderer::displayPixels() const {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (!window) return {0, 0};
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return {0, 0};
+    // A display's modes are in points where the window's pixels are denser than them.
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(window, &points, &pointsHigh);
+    SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
+    if (points <= 0 || pointsHigh <= 0) return {mode.w, mode.h};
+    return {static_cast<int>(std::ceil(static_cast<double>(mode.w) * pixels / points)),
+            static_cast<int>(std::ceil(static_cast<double>(mode.h) * pixelsHigh / pointsHigh))};
+}
+
 bool StageRenderer::readyCanvas(int width, int height) {
-    if (canvas_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+    if (canvas_ && canvasWidth_ >= width && canvasHeight_ >= height) return true;
+    if (width <= 0 || height <= 0) return canvas_ != nullptr;
+    // A graphics driver may hold on to the memory of every size of render target it was ever
+    // given (SDL's GL renderers keep a framebuffer per size, and it keeps the last texture bound
+    // to it), so a stage texture remade at each size a window is dragged through is never given
+    // back. The first one is the window's size, which most runs keep; once the window grows
+    // beyond it, the next holds the whole display, and only a window larger than that makes
+    // another, in steps. Smaller windows use its corner.
+    int w = width, h = height;
+    if (canvasWidth_ > 0) {
+        auto [displayWidth, displayHeight] = displayPixels();
+        w = std::max({canvasWidth_, displayWidth, 1});
+        h = std::max({canvasHeight_, displayHeight, 1});
+        if (width > w) w = (width + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
+        if (height > h) h = (height + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
+    }
     canvas_.reset();
-    canvasWidth_ = canvasHeight_ = 0;
-    if (width <= 0 || height <= 0) return false;
     // In the screen's own format, so that laying it on the screen is a plain copy of rows.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     if (SDL_Window* window = SDL_RenderGetWindow(renderer_); window && software_) {
         Uint32 screen = SDL_GetWindowPixelFormat(window);
         if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(screen) == 4) format = screen;
     }
-    canvas_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    canvas_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!canvas_) {
         log_.info(std::string("no texture to keep the stage in, every frame is painted whole: ") +
                   SDL_GetError());
         keep_ = Keep::Nothing;
+        canvasWidth_ = canvasHeight_ = 0;
         return false;
     }
+    ++canvasesMade_;
     SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeNearest);
-    canvasWidth_ = width;
-    canvasHeight_ = height;
+    canvasWidth_ = w;
+    canvasHeight_ = h;
     repaintAll_ = true;
     return true;
 }
@@ -438,7 +468,10 @@ void StageRenderer::paintFrame() {
             SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
             SDL_RenderClear(renderer_);
         }
-        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        SDL_Rect used{0, 0, width, height};
+        SDL_RenderCopy(renderer_, canvas_.get(), &used, nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/core/Vec3.h"
 #include "platform/sdl/DamageRegion.h"
@@ -112,6 +113,10 @@ class StageRenderer {
     bool repaintedAll() const { return damage_.all(); }
     // Bytes of the texture the stage is kept in (none when it is not kept in one).
     size_t canvasBytes() const;
+    // Textures made to keep the stage in since the start.
+    int canvasesMade() const { return canvasesMade_; }
+    // Beyond the display, the stage's texture grows by whole steps of this many pixels.
+    static constexpr int kCanvasStep = 256;
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
@@ -135,7 +140,10 @@ class StageRenderer {
     // The topmost item that covers the stage, or the number of items when none does.
     size_t topCover();
     void followDensity(const Camera& camera);
+    // Makes sure the stage's texture holds at least `width` x `height`.
     bool readyCanvas(int width, int height);
+    // The window's display in the renderer's pixels; 0 x 0 when there is no window.
+    std::pair<int, int> displayPixels() const;
     // Writing the frame down.
     void record();
     void recordItem(const DrawItem& item);
@@ -185,6 +193,7 @@ class StageRenderer {
     Keep keep_;
     TexturePtr canvas_;
     int canvasWidth_ = 0, canvasHeight_ = 0;
+    int canvasesMade_ = 0;
     FrameRecord record_, last_;
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;

@@ -67,6 +67,13 @@ int WindowRunner::run(const Options& options) {
     bool pausedInBackground = false;
     const auto period = static_cast<Uint64>(kFramePeriod * SDL_GetPerformanceFrequency());
     Uint64 lateSince = 0;  // when work between frames ran past the next frame's start
+    bool pointerTaken = false;
+    auto givePointerBack = [&] {
+        if (!pointerTaken) return;
+        SDL_CaptureMouse(SDL_FALSE);
+        ++stats_.pointerGrabs;
+        pointerTaken = false;
+    };
 
     while (true) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -76,6 +83,13 @@ int WindowRunner::run(const Options& options) {
         lateSince = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) events.handle(e);
+        // While the mouse's button is down the pointer is followed outside the window too. It is
+        // taken and given back as the frame ends up, not at each click the frame brought.
+        if (events.mouseHeld() != pointerTaken) {
+            pointerTaken = events.mouseHeld();
+            SDL_CaptureMouse(pointerTaken ? SDL_TRUE : SDL_FALSE);
+            ++stats_.pointerGrabs;
+        }
         if (events.quitRequested()) break;
         AudioOutput& audio = engine_.services().audio;
         if (events.takeAudioLost()) audio.deviceLost();
@@ -104,7 +118,10 @@ int WindowRunner::run(const Options& options) {
         last = start;
         if (beforeFrame) beforeFrame();
         engine_.step(dt);
-        if (engine_.failure()) return 2;
+        if (engine_.failure()) {
+            givePointerBack();
+            return 2;
+        }
         if (engine_.services().quit.requested()) break;
 
         bool wantCursor = engine_.input().cursorVisible();
@@ -143,6 +160,7 @@ int WindowRunner::run(const Options& options) {
         if (spent < kFramePeriod - 0.002)
             SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
     }
+    givePointerBack();
     FrameStats::Summary all = frames.overall();
     stats_.medianFrameMs = all.medianMs;
     stats_.p99FrameMs = all.p99Ms;

@@ -38,6 +38,7 @@ class WindowRunner {
         double medianPresentMs = 0;
         double firstFrameMs = 0;  // start-up's share of the first frame, kept out of the above
         std::vector<FrameStats::SceneSummary> scenes;
+        long pointerGrabs = 0;  // times the pointer was taken from the desktop or given back
     };
 
     WindowRunner(Engine& engine, GameWindow& window, StageRenderer& stage)
