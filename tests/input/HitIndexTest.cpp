@@ -102,3 +102,23 @@ TEST(HitIndex, TellsTheSceneOrderOfAnyTwoObjects) {
             ASSERT_EQ(HitIndex::later(game.scene(), *all[i], *all[j]), i > j)
                 << all[i]->name() << " / " << all[j]->name();
 }
+
+// Under an open card only the card can be touched: the index holds to that as the walk does,
+// over the whole stage, the card's own buttons included.
+TEST(HitIndex, UnderAnOpenCardFindsOnlyWhatTheWalkFinds) {
+    TestGame game;
+    ASSERT_TRUE(game.begin("Scene1"));
+    game.seconds(4);
+    game.tapObject("Paused_Menu");
+    game.seconds(1);
+    TouchRouter router;
+    tellOfEverything(router, game.scene());
+    int onTheCard = 0;
+    for (float x = -Camera::kStageHalfWidth; x <= Camera::kStageHalfWidth; x += 0.25f)
+        for (float y = -Camera::kStageHalfHeight; y <= Camera::kStageHalfHeight; y += 0.25f) {
+            SceneObject* walked = TouchRouter::hitTest(game.scene(), {x, y});
+            ASSERT_EQ(router.hitAt(game.scene(), {x, y}), walked) << x << ", " << y;
+            onTheCard += walked != nullptr;
+        }
+    EXPECT_GT(onTheCard, 0) << "the card's buttons are there to be touched";
+}

@@ -289,8 +289,15 @@ TEST(Cards, OnlyTheTopCardCanBeTouchedAndACardShrunkToNothingIsDown) {
     ASSERT_TRUE(game.begin("Cards"));
     game.frames(1);
     auto& scene = game.scene();
+    // The walk over the whole scene, and the indexed look a press makes, must agree.
     auto at = [&](float x) -> std::string {
         SceneObject* hit = TouchRouter::hitTest(scene, {x, 0});
+        TouchRouter router;
+        scene.forEachObject([&](SceneObject& o) {
+            for (auto& c : o.components())
+                if (!c->removed()) router.componentAdded(*c);
+        });
+        EXPECT_EQ(router.hitAt(scene, {x, 0}), hit) << "at " << x;
         return hit ? hit->name() : "";
     };
     auto set = [&](const char* name, bool active) { scene.findAny(name)->setActive(active); };
