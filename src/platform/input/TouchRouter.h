@@ -48,7 +48,6 @@ class TouchRouter : public FrameStage {
     static int sortingOrderOf(const SceneObject& object);
 
     SceneObject* touched() const { return touched_.get(); }
-    ScrollView* scrolling() const { return scroll_; }
 
     // What a point of the stage falls on, as hitTest() judges it but among the colliders the
     // router has been told of (every one of the scene, when it is the engine's): what a press

@@ -25,7 +25,6 @@ class RigidBody : public Component {
 
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     Vec3 velocity() const { return velocity_; }
-    void setVelocity(Vec3 v) { velocity_ = v; }
 
     bool ticks() const override { return true; }
     void tick(float dt) override;

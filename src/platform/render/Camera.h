@@ -28,10 +28,6 @@ class Camera {
 
     Vec3 screenToWorld(Vec3 screen) const;  // z passes through
     Vec2 worldToScreen(Vec3 world) const;
-    bool onStage(Vec2 world) const {
-        return world.x > -kStageHalfWidth && world.x < kStageHalfWidth &&
-               world.y > -kStageHalfHeight && world.y < kStageHalfHeight;
-    }
 
   private:
     int width_ = 1280, height_ = 720;

@@ -84,8 +84,6 @@ class ImageLibrary {
     static constexpr float kPanelWaitsScreens = 0.25f;
     // Waits for the background pictures and takes them in.
     void finishBackground();
-    // Pictures still being drawn in the background.
-    size_t drawingSoon() const { return pending_.size(); }
 
     // The first scene's pictures can be drawn before there is a renderer, while the window opens:
     // begin them with `prefetch`, hand the result to the library once it exists.

@@ -49,7 +49,6 @@ class ScrollView : public Component {
     void dragTo(Vec2 world, float dt);
     void endDrag();
     bool dragging() const { return dragging_; }
-    Vec2 glideVelocity() const { return velocity_; }
 
     void setEnabled(bool enabled) override;
     void onDeactivated() override;

@@ -29,7 +29,6 @@ class ToolkitButton : public Component {
     bool holdsPressed = false;
 
     const std::string& actionDown() const { return actionDown_; }
-    void setActionDown(std::string message) { actionDown_ = std::move(message); }
     const std::string& actionUp() const { return actionUp_; }
     // Sequences move on by pointing the next tap at another handler.
     void setActionUp(std::string message) { actionUp_ = std::move(message); }
