@@ -72,11 +72,6 @@ const Pour* pourOf(std::string_view prop) {
     return nullptr;
 }
 
-void raise(const Drag::Notification& n) {
-    for (auto& subscriber : n)
-        if (subscriber) subscriber();
-}
-
 }  // namespace
 
 const ClassInfo& Drag::classInfo() {
@@ -111,7 +106,7 @@ void Drag::onTouchDown() {
     if (SceneObject* sound = find("PickUpSound"))
         if (auto* source = sound->get<SoundSource>()) source->play();
     lift();
-    raise(ActionDownEvent);
+    ActionDownEvent.raise();
     if (object().name() == "Bowl") {
         SceneObject& hint = require("Indication2");
         tweens().stop(hint, TweenRequest::Kind::Move);
@@ -133,7 +128,7 @@ void Drag::onTouchUp() {
     held_ = false;
     putDown();
     input().setCursorVisible(true);
-    raise(ActionUpEvent);
+    ActionUpEvent.raise();
     releaseRule();
 }
 
@@ -141,7 +136,7 @@ void Drag::dragStep() {
     if (gone()) return;
     object().setPosition(pointerWorld() + offset);
     dragRule();
-    raise(ActionMoveEvent);
+    ActionMoveEvent.raise();
 }
 
 void Drag::removeSelf() {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/script/Script.h"
+#include "scenes/ActionEvent.h"
 
 namespace cake {
 
@@ -27,16 +28,14 @@ class Drag : public Script {
     // next button, below the pause card.
     static constexpr int kHeldOrder = 200;
 
-    // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
-    using Notification = std::vector<std::function<void()>>;
-
     Vec3 offset;  // the prop's position minus the point the finger landed on
     // What the ingredient's pouring sound plays: the four powders share one sound, but each
     // sounds like itself. Empty: the sound's own clip.
     std::string pourClip;
-    Notification ActionDownEvent;
-    Notification ActionMoveEvent;
-    Notification ActionUpEvent;
+    // Whoever wants to hear of a press, a drag step or a release; nothing in the game listens yet.
+    ActionEvent ActionDownEvent;
+    ActionEvent ActionMoveEvent;
+    ActionEvent ActionUpEvent;
 
     // The objects the rule for a prop of that name finds in its scene, for the scene checks.
     static std::vector<std::string> looksUpFor(std::string_view prop);

@@ -236,9 +236,9 @@ TEST(Drag, HidesTheCursorWhileHeldAndRaisesItsThreeNotifications) {
     DragGame g(kCreamScene);
     auto& drag = *g.obj("Wanderer").get<Drag>();
     int downs = 0, moves = 0, ups = 0;
-    drag.ActionDownEvent.push_back([&] { ++downs; });
-    drag.ActionMoveEvent.push_back([&] { ++moves; });
-    drag.ActionUpEvent.push_back([&] { ++ups; });
+    drag.ActionDownEvent.subscribe([&] { ++downs; });
+    drag.ActionMoveEvent.subscribe([&] { ++moves; });
+    drag.ActionUpEvent.subscribe([&] { ++ups; });
     auto& input = g.game.engine().input();
     g.pressAndMove("Wanderer", {1, 1}, 3);
     EXPECT_FALSE(input.cursorVisible());

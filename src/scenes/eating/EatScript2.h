@@ -2,7 +2,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/script/Script.h"
-#include "scenes/eating/ActionEvent.h"
+#include "scenes/ActionEvent.h"
 
 namespace cake {
 
