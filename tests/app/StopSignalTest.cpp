@@ -85,13 +85,15 @@ bool catches(pid_t pid, int signal) {
 }  // namespace
 
 // The stop comes the moment the starting game first catches SIGTERM, while it is still loading:
-// whichever part of it took the signal, the run must stop, not play on to its end.
+// whichever part of it took the signal, the run must stop, not play on to its end. The menu runs
+// headless at thousands of frames a second, so the run is an hour of game time: a minute could be
+// over before the signal lands on a busy machine.
 TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
     for (bool sound : {true, false}) {
         SCOPED_TRACE(sound ? "with --audio-out" : "without sound");
         TempDir dir;
         std::vector<std::string> args = {CAKEDAY_BINARY, "--headless",
-                                         "--seconds",    "60",
+                                         "--seconds",    "3600",
                                          "--scene",      "MainMenu",
                                          "--settings",   (dir / "settings.json").string(),
                                          "--log",        (dir / "log.txt").string(),
@@ -107,6 +109,6 @@ TEST(StopSignal, ASignalWhileTheGameStartsStillStopsIt) {
         }
         ASSERT_FALSE(ended) << "the game ended before it could be asked to stop";
         ::kill(pid, SIGTERM);
-        expectItStopsCleanly(pid, dir, 60 * 60);
+        expectItStopsCleanly(pid, dir, 3600L * 60);
     }
 }
