@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/ModalCard.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cake {
@@ -35,11 +36,13 @@ void HitIndex::added(Component& component) {
     };
     once(colliders_, dynamic_cast<Collider*>(&component));
     once(views_, dynamic_cast<ScrollView*>(&component));
+    once(cards_, dynamic_cast<ModalCard*>(&component));
 }
 
 void HitIndex::removing(Component& component) {
     std::erase(colliders_, &component);
     std::erase(views_, &component);
+    std::erase(cards_, &component);
 }
 
 bool HitIndex::usable(const SceneObject& o) {
@@ -53,6 +56,10 @@ bool HitIndex::usable(const Component& c) {
 void HitIndex::forEachView(const std::function<void(ScrollView&)>& f) const {
     for (ScrollView* v : views_)
         if (usable(*v)) f(*v);
+}
+
+std::vector<const SceneObject*> HitIndex::cardsUp() const {
+    return ModalCard::upAmong(cards_);
 }
 
 bool HitIndex::clippedAway(const SceneObject& object, Vec2 world) const {

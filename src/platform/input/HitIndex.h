@@ -10,11 +10,12 @@ namespace cake {
 
 class Collider;
 class Component;
+class ModalCard;
 class Scene;
 class SceneObject;
 class ScrollView;
 
-// The colliders and scroll views of the scene, kept up to date as components come and go, so
+// The colliders, scroll views and cards of the scene, kept up to date as components come and go, so
 // that finding what a press lands on looks at the objects that can be touched and no others: a
 // scene of a thousand sprites and three buttons costs a press three looks. Which of the objects
 // under the finger gets the touch is TouchRouter's to judge.
@@ -34,6 +35,8 @@ class HitIndex {
     void hits(Vec2 world, std::vector<Hit>& out);
     // The scroll views of live, active objects.
     void forEachView(const std::function<void(ScrollView&)>& f) const;
+    // The objects carrying a card that is up now (ModalCard::upIn, without walking the scene).
+    std::vector<const SceneObject*> cardsUp() const;
 
     // Objects the last hits() looked at.
     size_t visited() const { return visited_; }
@@ -50,6 +53,7 @@ class HitIndex {
 
     std::vector<Collider*> colliders_;
     std::vector<ScrollView*> views_;
+    std::vector<ModalCard*> cards_;
     size_t visited_ = 0;
 };
 

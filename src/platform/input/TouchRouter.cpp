@@ -82,7 +82,7 @@ SceneObject* TouchRouter::hitTest(const Scene& scene, Vec2 world) {
 
 SceneObject* TouchRouter::hitAt(const Scene& scene, Vec2 world) {
     index_.hits(world, hits_);
-    const auto cards = ModalCard::upIn(scene);
+    const auto cards = index_.cardsUp();
     const HitIndex::Hit* best = nullptr;
     int bestOrder = 0;
     for (const HitIndex::Hit& h : hits_) {
@@ -123,8 +123,7 @@ void TouchRouter::run(FrameContext& frame) {
         stepped = true;
         release(frame, toWorld(input.pointerScreen()), true);
     }
-    if (held_ && !stepped && touched_ &&
-        !ModalCard::reachable(ModalCard::upIn(frame.scene), *touched_)) {
+    if (held_ && !stepped && touched_ && !ModalCard::reachable(index_.cardsUp(), *touched_)) {
         // A card came up over what the finger holds: the hold ends there, as if taken away.
         held_ = false;
         release(frame, toWorld(input.pointerScreen()), true);

@@ -55,15 +55,21 @@ bool ModalCard::up() const {
 }
 
 std::vector<const SceneObject*> ModalCard::upIn(const Scene& scene) {
-    std::vector<const SceneObject*> out;
+    std::vector<ModalCard*> cards;
     scene.forEachObject([&](SceneObject& o) {
-        if (o.destroyed() || !o.activeInHierarchy()) return;
-        for (auto* m : o.getAll<ModalCard>())
-            if (m->enabled() && m->up()) {
-                out.push_back(&o);
-                break;
-            }
+        for (auto* m : o.getAll<ModalCard>()) cards.push_back(m);
     });
+    return upAmong(cards);
+}
+
+std::vector<const SceneObject*> ModalCard::upAmong(const std::vector<ModalCard*>& cards) {
+    std::vector<const SceneObject*> out;
+    for (const ModalCard* m : cards) {
+        const SceneObject& o = m->object();
+        if (m->removed() || o.destroyed() || !o.activeInHierarchy()) continue;
+        if (!m->enabled() || !m->up()) continue;
+        if (std::find(out.begin(), out.end(), &o) == out.end()) out.push_back(&o);
+    }
     return out;
 }
 
@@ -104,7 +110,8 @@ bool ModalCard::coveredByAnother() const {
 void ModalCard::tick(float) {
     bool isUp = up();
     if (veil && veil->activeSelf() != isUp) veil->setActive(isUp);
-    if (face) fitFace();
+    // A card that is down is not drawn: its face is fitted from the first frame it is up.
+    if (face && isUp) fitFace();
 }
 
 void ModalCard::fitFace() {

@@ -45,6 +45,9 @@ class ModalCard : public Component {
 
     // The objects carrying a card that is up now, in scene order.
     static std::vector<const SceneObject*> upIn(const Scene& scene);
+    // The same among cards already known (touch routing keeps its own list of them), in their
+    // order.
+    static std::vector<const SceneObject*> upAmong(const std::vector<ModalCard*>& cards);
     static bool anyUp(const Scene& scene) { return !upIn(scene).empty(); }
     // Whether a touch may reach `object` while `up` are up: always when none is, else only inside
     // a card with no other card up on it.
