@@ -34,10 +34,6 @@ PressFeedback& PressFeedback::of(SceneObject& object) {
     return object.add<PressFeedback>();
 }
 
-void PressFeedback::squash() {
-    down_ = true;
-}
-
 void PressFeedback::letGo() {
     down_ = false;
 }
@@ -46,7 +42,8 @@ void PressFeedback::holdDown() {
     heldDown_ = true;
 }
 
-void PressFeedback::click() {
+void PressFeedback::press() {
+    down_ = true;
     Scene* scene = object().scene();
     SceneObject* sound = scene ? scene->find("BtnSound") : nullptr;
     if (auto* source = sound ? sound->get<SoundSource>() : nullptr) source->play();

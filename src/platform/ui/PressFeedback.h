@@ -21,14 +21,13 @@ class PressFeedback : public Component {
     // The object's own, made the first time anything touches it.
     static PressFeedback& of(SceneObject& object);
 
-    void squash();
+    // A button pressed: it squashes under the finger and clicks at once (the scene's
+    // "BtnSound", where the scene has one), until letGo().
+    void press();
     void letGo();
     // Stays squashed for the rest of the object's life: a button whose tap is taking the child to
     // another scene shows it was pressed until the scene goes.
     void holdDown();
-    // The click of a button, heard in the frame it is pressed: the scene's "BtnSound", where the
-    // scene has one.
-    void click();
     void pop();
     void wiggle();
     bool down() const { return down_ || heldDown_; }

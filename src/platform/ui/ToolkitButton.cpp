@@ -30,9 +30,7 @@ const ClassInfo& ToolkitButton::classInfo() {
 }
 
 void ToolkitButton::press() {
-    PressFeedback& feedback = PressFeedback::of(object());
-    feedback.squash();
-    feedback.click();
+    PressFeedback::of(object()).press();
 }
 
 void ToolkitButton::tapped() {

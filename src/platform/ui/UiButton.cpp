@@ -27,9 +27,7 @@ const ClassInfo& UiButton::classInfo() {
 }
 
 void UiButton::press() {
-    PressFeedback& feedback = PressFeedback::of(object());
-    feedback.squash();
-    feedback.click();
+    PressFeedback::of(object()).press();
 }
 
 }  // namespace cake
