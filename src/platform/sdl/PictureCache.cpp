@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/sdl/FileHandle.h"
+#include "platform/services/FileHandle.h"
 #include "platform/services/UserFolders.h"
 
 namespace cake {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/data/JsonReading.h"
+#include "platform/services/FileHandle.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStorage.h"
 
@@ -114,23 +115,15 @@ bool writeNewFile(const fs::path& settings, const std::string& data, unsigned& c
         made.clear();
         return false;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "nothing written";
-            ok = false;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
+    FileHandle file(fd);
+    errno = 0;
+    bool ok = file.writeAll(data.data(), data.size());
+    if (!ok) why = errno != 0 ? std::strerror(errno) : "nothing written";
+    if (ok && ::fsync(file.get()) != 0) {
         why = std::strerror(errno);
         ok = false;
     }
-    if (::close(fd) != 0 && ok) {
+    if (!file.close() && ok) {
         why = std::strerror(errno);
         ok = false;
     }

@@ -1,4 +1,4 @@
-#include "platform/sdl/FileHandle.h"
+#include "platform/services/FileHandle.h"
 
 #include <unistd.h>
 
