@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
-#include "platform/tween/TweenSystem.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace {
 

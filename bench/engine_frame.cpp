@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRuntime.h"
-#include "platform/core/ClassTable.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/script/Script.h"
+#include "engine/core/ClassTable.h"
+#include "engine/script/Script.h"
+#include "frontends/headless/HeadlessRunner.h"
 
 using namespace cake;
 namespace fs = std::filesystem;

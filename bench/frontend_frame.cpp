@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/GameRuntime.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/sdl/DrawList.h"
-#include "platform/sdl/ParticleView.h"
-#include "platform/sdl/SdlPtr.h"
-#include "platform/sdl/StageRenderer.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteMask.h"
+#include "frontends/headless/HeadlessRunner.h"
+#include "frontends/sdl/DrawList.h"
+#include "frontends/sdl/ParticleView.h"
+#include "frontends/sdl/SdlPtr.h"
+#include "frontends/sdl/StageRenderer.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
-#include "platform/tween/TweenSystem.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/sdl/PictureCache.h"
+#include "frontends/sdl/PictureCache.h"
 
 namespace fs = std::filesystem;
 

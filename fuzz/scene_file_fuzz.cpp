@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/services/AssetPaths.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/services/AssetPaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static cake::ClassRegistry registry = [] {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/GameRuntime.h"
-#include "platform/headless/HeadlessRunner.h"
+#include "frontends/headless/HeadlessRunner.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/SettingsStorage.h"
+#include "engine/services/SettingsStorage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessRunner.h"
+#include "frontends/headless/HeadlessRunner.h"
 
 namespace cake {
 

@@ -1,10 +1,10 @@
 #include "app/GameRuntime.h"
 
+#include "engine/audio/ClipLength.h"
+#include "engine/audio/TimedAudio.h"
 #include "game/GameClasses.h"
 #include "game/GameGuides.h"
-#include "platform/audio/ClipLength.h"
-#include "platform/audio/TimedAudio.h"
-#include "platform/robot/IdleHint.h"
+#include "robot/IdleHint.h"
 
 namespace cake {
 

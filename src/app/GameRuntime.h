@@ -6,22 +6,22 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio/AudioOutput.h"
-#include "platform/core/Clock.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/data/SceneCatalogue.h"
-#include "platform/engine/Engine.h"
-#include "platform/gate/ParentalGate.h"
-#include "platform/services/AssetPaths.h"
-#include "platform/services/BuildSettings.h"
-#include "platform/services/Links.h"
-#include "platform/services/Log.h"
-#include "platform/services/Quit.h"
-#include "platform/services/Random.h"
-#include "platform/services/Services.h"
-#include "platform/services/SettingsStorage.h"
-#include "platform/services/StoredSettings.h"
-#include "platform/services/Trace.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/base/Clock.h"
+#include "engine/gate/ParentalGate.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scenefile/ClassRegistry.h"
+#include "engine/scenefile/SceneCatalogue.h"
+#include "engine/services/AssetPaths.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+#include "engine/services/Log.h"
+#include "engine/services/Quit.h"
+#include "engine/services/Random.h"
+#include "engine/services/Services.h"
+#include "engine/services/SettingsStorage.h"
+#include "engine/services/StoredSettings.h"
+#include "engine/services/Trace.h"
 
 namespace cake {
 

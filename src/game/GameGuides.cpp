@@ -1,11 +1,11 @@
 #include "game/GameGuides.h"
 
-#include "menus/MainMenuGuide.h"
-#include "scenes/batter/BatterGuide.h"
-#include "scenes/decorating/DecoratingGuide.h"
-#include "scenes/eating/EatingGuide.h"
-#include "scenes/filling/FillingGuide.h"
-#include "scenes/oven/OvenGuide.h"
+#include "game/batter/BatterGuide.h"
+#include "game/decorating/DecoratingGuide.h"
+#include "game/eating/EatingGuide.h"
+#include "game/filling/FillingGuide.h"
+#include "game/menus/MainMenuGuide.h"
+#include "game/oven/OvenGuide.h"
 
 namespace cake {
 

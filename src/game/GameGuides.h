@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/robot/Gesture.h"
+#include "robot/Gesture.h"
 
 namespace cake {
 

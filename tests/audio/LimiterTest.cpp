@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/audio/Limiter.h"
+#include "engine/audio/Limiter.h"
 
 using namespace cake;
 

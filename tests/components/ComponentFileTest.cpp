@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scenefile/SceneBuilder.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
 #include "support/Recorder.h"
 #include "support/TestGame.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/particles/ParticleEmitter.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/RigidBody.h"
+#include "engine/physics/RigidBody.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/ScrollView.h"
 #include "input/TouchLog.h"
-#include "platform/ui/ScrollView.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/SoundSource.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/SoundSource.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/anim/ToolkitSprite.h"
-#include "platform/render/SpriteRenderer.h"
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/anim/ToolkitSprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/TestGame.h"
 
 using namespace cake;

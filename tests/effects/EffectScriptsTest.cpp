@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "effects/Click_Particle_Script.h"
-#include "effects/HidePanel.h"
-#include "effects/ParicleRendering.h"
-#include "effects/Toggle_Sprite.h"
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/SpriteRenderer.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/effects/Click_Particle_Script.h"
+#include "game/effects/HidePanel.h"
+#include "game/effects/ParicleRendering.h"
+#include "game/effects/Toggle_Sprite.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "effects/MoveHelperSplash.h"
-#include "effects/RotateHelperSplash.h"
-#include "effects/Rotation.h"
-#include "effects/ScaleHelperSplash.h"
-#include "effects/ScaleTo.h"
-#include "platform/tween/Ease.h"
+#include "engine/tween/Ease.h"
+#include "game/effects/MoveHelperSplash.h"
+#include "game/effects/RotateHelperSplash.h"
+#include "game/effects/Rotation.h"
+#include "game/effects/ScaleHelperSplash.h"
+#include "game/effects/ScaleTo.h"
 #include "support/TestGame.h"
 
 using namespace cake;

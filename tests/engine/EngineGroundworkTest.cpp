@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/core/ClassTable.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/script/Script.h"
-#include "platform/services/Log.h"
-#include "platform/tween/TweenSystem.h"
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/core/ClassTable.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/script/Script.h"
+#include "engine/services/Log.h"
+#include "engine/tween/TweenSystem.h"
 #include "support/TestGame.h"
 
 using namespace cake;

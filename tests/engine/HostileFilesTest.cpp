@@ -2,12 +2,12 @@
 
 #include <fstream>
 
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/scenefile/SceneCatalogue.h"
+#include "engine/services/AssetPaths.h"
+#include "engine/services/BuildSettings.h"
+#include "frontends/headless/InputScript.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/data/SceneCatalogue.h"
-#include "platform/headless/InputScript.h"
-#include "platform/services/AssetPaths.h"
-#include "platform/services/BuildSettings.h"
 #include "support/RunGame.h"
 #include "support/TestGame.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/audio/ClipLength.h"
+#include "engine/audio/ClipLength.h"
 
 using namespace cake;
 namespace fs = std::filesystem;

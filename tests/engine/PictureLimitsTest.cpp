@@ -4,10 +4,10 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/scenefile/SvgBox.h"
+#include "frontends/sdl/PictureRasteriser.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/data/SvgBox.h"
-#include "platform/sdl/PictureRasteriser.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

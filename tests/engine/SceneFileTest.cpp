@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/services/AssetPaths.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/services/AssetPaths.h"
 #include "support/Recorder.h"
 #include "support/TestGame.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <map>
 
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/scenefile/SceneCatalogue.h"
 #include "game/GameClasses.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/data/SceneCatalogue.h"
 #include "support/RunGame.h"
 #include "support/TestGame.h"
 

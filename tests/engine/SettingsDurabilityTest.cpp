@@ -7,8 +7,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/services/Log.h"
-#include "platform/services/SettingsStorage.h"
+#include "engine/services/Log.h"
+#include "engine/services/SettingsStorage.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/services/Log.h"
-#include "platform/services/SettingsStorage.h"
-#include "platform/services/StoredSettings.h"
+#include "engine/services/Log.h"
+#include "engine/services/SettingsStorage.h"
+#include "engine/services/StoredSettings.h"
 #include "support/RunGame.h"
 #include "support/TestGame.h"
 

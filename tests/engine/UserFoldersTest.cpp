@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/services/UserFolders.h"
+#include "engine/services/UserFolders.h"
 
 using namespace cake;
 namespace fs = std::filesystem;

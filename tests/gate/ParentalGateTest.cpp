@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gate/ParentalGate.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/render/SpriteRenderer.h"
+#include "engine/gate/ParentalGate.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "input/TouchLog.h"
-#include "platform/input/Input.h"
 #include "support/TestGame.h"
 
 using namespace cake;

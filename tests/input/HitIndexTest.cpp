@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/engine/Engine.h"
-#include "platform/input/HitIndex.h"
-#include "platform/input/TouchRouter.h"
-#include "platform/render/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/HitIndex.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "support/TestGame.h"
 
 using namespace cake;

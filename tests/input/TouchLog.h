@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/script/Script.h"
+#include "engine/script/Script.h"
 
 namespace cake::test {
 

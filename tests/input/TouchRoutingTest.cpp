@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/ToolkitButton.h"
 #include "input/TouchLog.h"
-#include "platform/engine/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/ui/ToolkitButton.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/ToolkitButton.h"
+#include "engine/ui/ToolkitButton.h"
 #include "support/TestGame.h"
 
 using namespace cake;

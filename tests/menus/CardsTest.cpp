@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/TouchRouter.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/ModalCard.h"
-#include "platform/ui/ToolkitButton.h"
-#include "shell/GameManager.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/ModalCard.h"
+#include "engine/ui/ToolkitButton.h"
+#include "game/flow/GameManager.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "menus/LinkIds.h"
-#include "menus/RateUs.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/ui/ToolkitButton.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/ToolkitButton.h"
+#include "game/menus/LinkIds.h"
+#include "game/menus/RateUs.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "menus/Paused_Menu1.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/ui/ToolkitButton.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/ui/ToolkitButton.h"
+#include "game/menus/Paused_Menu1.h"
 #include "support/TestGame.h"
 
 using namespace cake;

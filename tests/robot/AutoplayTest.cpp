@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "game/GameGuides.h"
 #include "input/TouchLog.h"
-#include "platform/core/Scene.h"
-#include "platform/robot/Autoplay.h"
+#include "robot/Autoplay.h"
 #include "support/RobotRun.h"
 #include "support/TestGame.h"
 

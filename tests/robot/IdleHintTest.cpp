@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
+#include "engine/gate/ParentalGate.h"
+#include "engine/input/TouchRouter.h"
 #include "game/GameGuides.h"
-#include "platform/core/Scene.h"
-#include "platform/gate/ParentalGate.h"
-#include "platform/input/TouchRouter.h"
-#include "platform/robot/Autoplay.h"
-#include "platform/robot/IdleHint.h"
+#include "robot/Autoplay.h"
+#include "robot/IdleHint.h"
 #include "support/RobotRun.h"
 #include "support/TestGame.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/GameRuntime.h"
 #include "app/RoundCounter.h"
+#include "frontends/headless/HeadlessRunner.h"
 #include "game/GameGuides.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/robot/Autoplay.h"
+#include "robot/Autoplay.h"
 #include "support/RobotRun.h"
 #include "support/TestGame.h"
 

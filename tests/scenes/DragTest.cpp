@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/ClassTable.h"
+#include "engine/input/Input.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/Camera.h"
+#include "engine/scenefile/ClassRegistry.h"
+#include "engine/scenefile/SceneBuilder.h"
+#include "engine/script/Script.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/ToolkitButton.h"
 #include "game/GameClasses.h"
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/audio/SoundSource.h"
-#include "platform/core/ClassTable.h"
-#include "platform/data/ClassRegistry.h"
-#include "platform/data/SceneBuilder.h"
-#include "platform/input/Input.h"
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/Camera.h"
-#include "platform/script/Script.h"
-#include "platform/tween/TweenSystem.h"
-#include "platform/ui/ToolkitButton.h"
-#include "scenes/Drag.h"
+#include "game/kitchen/Drag.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/render/Camera.h"
+#include "engine/render/Camera.h"
 
 namespace cake::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Drag.h"
+#include "game/kitchen/Drag.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/TouchRouter.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/render/SpriteRenderer.h"
-#include "scenes/Drag.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/kitchen/Drag.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/input/Input.h"
-#include "platform/sdl/EventTranslator.h"
-#include "platform/sdl/MixerAudio.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/input/Input.h"
+#include "frontends/sdl/EventTranslator.h"
+#include "frontends/sdl/MixerAudio.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

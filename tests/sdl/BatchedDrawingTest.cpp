@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/sdl/OffscreenCanvas.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteMask.h"
+#include "frontends/sdl/OffscreenCanvas.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/DamageRegion.h"
+#include "frontends/sdl/DamageRegion.h"
 
 using namespace cake;
 

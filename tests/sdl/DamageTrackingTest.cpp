@@ -4,12 +4,12 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteMask.h"
+#include "frontends/headless/HeadlessRunner.h"
+#include "frontends/sdl/OffscreenCanvas.h"
 #include "game/GameGuides.h"
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/robot/Autoplay.h"
-#include "platform/sdl/OffscreenCanvas.h"
+#include "robot/Autoplay.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/TestGame.h"
 

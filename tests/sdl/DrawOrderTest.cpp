@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/DrawList.h"
+#include "frontends/sdl/DrawList.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

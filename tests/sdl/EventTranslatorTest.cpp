@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/input/Input.h"
-#include "platform/sdl/EventTranslator.h"
+#include "engine/input/Input.h"
+#include "frontends/sdl/EventTranslator.h"
 
 using namespace cake;
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "platform/sdl/OffscreenCanvas.h"
-#include "platform/sdl/TextLibrary.h"
+#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/TextLibrary.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

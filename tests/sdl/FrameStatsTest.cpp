@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/FrameStats.h"
+#include "frontends/sdl/FrameStats.h"
 
 using namespace cake;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/sdl/MixdownAudio.h"
-#include "platform/sdl/OffscreenCanvas.h"
+#include "engine/audio/SoundSource.h"
+#include "frontends/sdl/MixdownAudio.h"
+#include "frontends/sdl/OffscreenCanvas.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/sdl/MixdownAudio.h"
+#include "engine/audio/SoundSource.h"
+#include "frontends/sdl/MixdownAudio.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/sdl/MixerAudio.h"
+#include "engine/audio/SoundSource.h"
+#include "frontends/sdl/MixerAudio.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

@@ -12,7 +12,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/sdl/PictureCache.h"
+#include "frontends/sdl/PictureCache.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

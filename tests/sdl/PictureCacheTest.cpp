@@ -6,10 +6,10 @@
 #include <fstream>
 #include <map>
 
-#include "platform/sdl/ImageLibrary.h"
-#include "platform/sdl/PictureCache.h"
-#include "platform/sdl/PictureRasteriser.h"
-#include "platform/services/Log.h"
+#include "engine/services/Log.h"
+#include "frontends/sdl/ImageLibrary.h"
+#include "frontends/sdl/PictureCache.h"
+#include "frontends/sdl/PictureRasteriser.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

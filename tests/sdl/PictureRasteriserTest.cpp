@@ -1,7 +1,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/PictureRasteriser.h"
+#include "frontends/sdl/PictureRasteriser.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/sdl/ImageLibrary.h"
-#include "platform/sdl/OffscreenCanvas.h"
-#include "platform/sdl/PictureCache.h"
-#include "platform/sdl/PictureRasteriser.h"
-#include "platform/services/Log.h"
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/services/Log.h"
+#include "frontends/sdl/ImageLibrary.h"
+#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/PictureCache.h"
+#include "frontends/sdl/PictureRasteriser.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"
 

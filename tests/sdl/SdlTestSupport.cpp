@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/sdl/OffscreenCanvas.h"
-#include "platform/sdl/PictureCache.h"
+#include "engine/render/SpriteRenderer.h"
+#include "frontends/headless/HeadlessRunner.h"
+#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/PictureCache.h"
 
 namespace cake::test {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/GameRuntime.h"
-#include "platform/sdl/ImageLibrary.h"
-#include "platform/sdl/SdlPtr.h"
-#include "platform/services/Log.h"
+#include "engine/services/Log.h"
+#include "frontends/sdl/ImageLibrary.h"
+#include "frontends/sdl/SdlPtr.h"
 #include "support/TestGame.h"
 
 namespace cake {

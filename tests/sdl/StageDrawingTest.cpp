@@ -3,11 +3,11 @@
 #include <cmath>
 #include <set>
 
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/sdl/OffscreenCanvas.h"
-#include "platform/sdl/PictureRasteriser.h"
-#include "platform/ui/ScrollView.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/ui/ScrollView.h"
+#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/PictureRasteriser.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

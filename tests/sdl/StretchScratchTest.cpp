@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/BandWorkers.h"
-#include "platform/sdl/LinearStretch.h"
-#include "platform/sdl/StretchScratch.h"
+#include "frontends/sdl/BandWorkers.h"
+#include "frontends/sdl/LinearStretch.h"
+#include "frontends/sdl/StretchScratch.h"
 
 using namespace cake;
 

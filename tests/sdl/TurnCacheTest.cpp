@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sdl/TurnCache.h"
+#include "frontends/sdl/TurnCache.h"
 
 using namespace cake;
 

@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "platform/sdl/GameWindow.h"
-#include "platform/sdl/StageRenderer.h"
-#include "platform/sdl/WindowRunner.h"
-#include "platform/services/Quit.h"
+#include "engine/services/Quit.h"
+#include "frontends/sdl/GameWindow.h"
+#include "frontends/sdl/StageRenderer.h"
+#include "frontends/sdl/WindowRunner.h"
 #include "sdl/SdlTestSupport.h"
 
 using namespace cake;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/render/SpriteRenderer.h"
-#include "shell/GameManager.h"
-#include "shell/loading_screen.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/loading_screen.h"
 #include "support/TestGame.h"
 
 using namespace cake;

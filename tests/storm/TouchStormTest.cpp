@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -1,7 +1,7 @@
 #include "support/Recorder.h"
 
-#include "platform/core/ClassTable.h"
-#include "platform/services/Log.h"
+#include "engine/core/ClassTable.h"
+#include "engine/services/Log.h"
 
 namespace cake::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/Script.h"
+#include "engine/script/Script.h"
 
 namespace cake::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/robot/Autoplay.h"
+#include "robot/Autoplay.h"
 #include "support/RunGame.h"
 #include "support/TestGame.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/render/SpriteRenderer.h"
-#include "platform/sdl/OffscreenCanvas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "frontends/sdl/OffscreenCanvas.h"
 
 namespace cake::test {
 

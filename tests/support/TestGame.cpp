@@ -5,8 +5,8 @@
 #include <atomic>
 #include <fstream>
 
-#include "platform/headless/HeadlessRunner.h"
-#include "platform/render/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "frontends/headless/HeadlessRunner.h"
 #include "support/Recorder.h"
 
 namespace cake::test {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/tween/Ease.h"
+#include "engine/tween/Ease.h"
 
 using namespace cake;
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/tween/TargetIndex.h"
+#include "engine/tween/TargetIndex.h"
 
 using namespace cake;
 

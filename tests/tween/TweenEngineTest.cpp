@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/ClassTable.h"
-#include "platform/script/Script.h"
-#include "platform/tween/TweenSystem.h"
+#include "engine/core/ClassTable.h"
+#include "engine/script/Script.h"
+#include "engine/tween/TweenSystem.h"
 #include "support/Recorder.h"
 #include "support/TestGame.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Scene.h"
-#include "platform/core/SceneObject.h"
-#include "platform/tween/TweenSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
 
 using namespace cake;
 using Kind = TweenRequest::Kind;

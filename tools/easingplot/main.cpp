@@ -12,7 +12,7 @@
 
 #include "Canvas.h"
 #include "PixelFont.h"
-#include "platform/tween/Ease.h"
+#include "engine/tween/Ease.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/audio/SoundSource.h"
-#include "platform/input/Input.h"
-#include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "scenes/batter/BatterSupport.h"
 
 using namespace cake;

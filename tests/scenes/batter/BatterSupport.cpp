@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/render/Camera.h"
+#include "engine/render/Camera.h"
 
 namespace cake::test {
 

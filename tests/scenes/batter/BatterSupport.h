@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
-#include "platform/render/Camera.h"
-#include "scenes/Drag.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "game/kitchen/Drag.h"
 #include "support/TestGame.h"
 
 namespace cake::test {

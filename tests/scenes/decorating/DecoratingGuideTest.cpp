@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/decorating/DecoratingGuide.h"
+#include "game/decorating/DecoratingGuide.h"
 #include "support/TestGame.h"
 
 using namespace cake;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/RigidBody.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ToolkitButton.h"
-#include "shell/GameManager.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/ToolkitButton.h"
+#include "game/flow/GameManager.h"
 #include "support/TestGame.h"
 
 using namespace cake;

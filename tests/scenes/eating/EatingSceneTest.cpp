@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/Input.h"
-#include "platform/physics/BoxCollider2D.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/sdl/OffscreenCanvas.h"
-#include "scenes/eating/EatScript2.h"
-#include "shell/GameManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "frontends/sdl/OffscreenCanvas.h"
+#include "game/eating/EatScript2.h"
+#include "game/flow/GameManager.h"
 #include "support/StageSight.h"
 #include "support/TestGame.h"
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/anim/SpriteAnimator.h"
-#include "platform/audio/SoundSource.h"
-#include "platform/particles/ParticleEmitter.h"
-#include "platform/render/SpriteRenderer.h"
-#include "scenes/Drag.h"
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/kitchen/Drag.h"
 #include "scenes/EdgeFingers.h"
 #include "support/RobotRun.h"
 #include "support/SceneTest.h"

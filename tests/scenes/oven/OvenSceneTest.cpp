@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/audio/SoundSource.h"
-#include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/ui/ToolkitButton.h"
-#include "scenes/Drag.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/ToolkitButton.h"
+#include "game/flow/GameManager.h"
+#include "game/kitchen/Drag.h"
 #include "scenes/EdgeFingers.h"
-#include "shell/GameManager.h"
 #include "support/RobotRun.h"
 #include "support/SceneTest.h"
 #include "support/StageSight.h"

@@ -1,0 +1,158 @@
+#include "game/eating/SceneFive.h"
+
+#include <vector>
+
+#include "engine/audio/SoundSource.h"
+#include "engine/core/ClassTable.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/eating/EatScript2.h"
+#include "game/flow/GameManager.h"
+
+namespace cake {
+
+const ClassInfo& SceneFive::classInfo() {
+    static const ClassInfo info =
+        ClassTable<SceneFive>("SceneFive")
+            .field("plainCake", &SceneFive::plainCake)
+            .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
+            .handler("HomeBtn", &SceneFive::HomeBtn)
+            .routine("WaitHome", &SceneFive::WaitHome)
+            .handler("ReplayBtn", &SceneFive::ReplayBtn)
+            .routine("WaitReplay", &SceneFive::WaitReplay)
+            .handler("RateBtn", &SceneFive::RateBtn)
+            .looksUp({"Text", "Scene_5", "WelldoneSound", "BgParticls1", "BgParticls2",
+                      "CakeParticls", "CakeParticls1", "HomeBtn", "RateBtn", "ReplayBtn",
+                      "EatAgain", "BtnSound",
+                      // for the bite input it attaches
+                      "DepthMask", "EatSound"})
+            .build();
+    return info;
+}
+
+void SceneFive::start() {
+    serveThePlainCakeIfNoneCame();
+    startRoutine(Opening());
+}
+
+// Started on its own, the scene has no cake carried over from the decorating scene: it serves the
+// bare one the decorating scene starts from, so it can be played and checked by itself.
+void SceneFive::serveThePlainCakeIfNoneCame() {
+    if (find("MainObject")) return;
+    SceneObject& bare = require(plainCake, "plainCake");
+    instantiate(bare, bare.position()).setName("MainObject");
+}
+
+TimedRoutine SceneFive::Opening() {
+    GameManager& gm = GameManager::Instance(state());
+
+    SceneObject& cake = require("MainObject");
+    serveForEating(cake);
+    tweens().run(cake, TweenRequest::scaleTo(Vec3{0.8f, 0.8f, 1}).time(0.5f).easing(Ease::OutBack));
+    gm.eatCount = 0;
+    co_await wait(0.4);
+
+    for (const char* name : {"BgParticls1", "BgParticls2", "CakeParticls", "CakeParticls1"})
+        require<ParticleEmitter>(require(name)).play();
+    tweens().run(require("Text"),
+                 TweenRequest::moveTo(0.3392251f, -1.606947f).time(0.5f).easing(Ease::Spring));
+    // Put straight on its plate; the settling scale goes on meanwhile.
+    require("MainObject").setPosition({0.85f, 2.7f, 0});
+    co_await wait(1.2);
+
+    tweens().run(require("Text"),
+                 TweenRequest::moveTo(7.578279f, -1.870346f).time(0.2f).easing(Ease::Spring));
+    require("Scene_5").add<EatScript2>();
+    auto& praise = require<SoundSource>(require("WelldoneSound"));
+    if (!praise.isPlaying()) praise.play();
+    gm.b_isEating = true;
+}
+
+// The cake arrives as the decorating scene built it. Here every picture on it, doll and design
+// included, loses what a bite mark covers, and nothing on it catches a touch any more: touches go
+// to the bite area behind.
+void SceneFive::serveForEating(SceneObject& cake) {
+    cake.forEachInTree([](SceneObject& part) {
+        for (auto* sprite : part.getAll<SpriteRenderer>())
+            sprite->maskInteraction = MaskInteraction::VisibleOutsideMask;
+        for (auto* collider : part.getAll<Collider>()) collider->setEnabled(false);
+    });
+}
+
+// Once ten bites are in, the same four requests go out every frame: each button still moves only
+// once, as a request like the running one is dropped and a later one goes from the target to
+// itself.
+void SceneFive::update() {
+    GameManager& gm = GameManager::Instance(state());
+    if (gm.eatCount < 10) return;
+    struct Arrival {
+        const char* button;
+        float x, y, delay;
+    };
+    static constexpr Arrival arrivals[] = {
+        {"HomeBtn", 2.319383f, 2.69949f, 0.2f},
+        {"RateBtn", 2.337549f, 1.468757f, 0.7f},
+        {"ReplayBtn", 2.388086f, 0.09934616f, 0.9f},
+        {"EatAgain", -2.38f, 3.8f, 0.2f},
+    };
+    for (const Arrival& a : arrivals)
+        tweens().run(require(a.button),
+                     TweenRequest::moveTo(a.x, a.y).time(0.5f).after(a.delay).easing(Ease::Spring));
+    gm.eatCount = 12;
+    letTheCrumbsFall();
+}
+
+// The cake is eaten: the crumbs round its bites have nothing left to lie on, so they drop off the
+// table, and so do those of any bite taken now. The bite template keeps its own.
+void SceneFive::letTheCrumbsFall() {
+    constexpr float kOutOfSight = -12;  // as far below the stage as the bite template waits
+    const SceneObject& original = require("DepthMask");
+    std::vector<SceneObject*> crumbs;
+    scene().forEachObject([&](SceneObject& o) {
+        if (o.name() == "BiteCrumbs" && o.parent() && o.parent() != &original && !o.destroyed())
+            crumbs.push_back(&o);
+    });
+    for (SceneObject* c : crumbs) {
+        if (!c->get<RigidBody>())
+            c->add<RigidBody>();
+        else if (c->position().y < kOutOfSight)
+            destroy(*c);
+    }
+}
+
+// The cake stays: the same one comes back without its bites, which belong to this scene.
+TimedRoutine SceneFive::Eat_Again_Btn() {
+    co_await wait(1);
+    loadScene(loadedBuildIndex());
+}
+
+void SceneFive::HomeBtn() {
+    startRoutine("WaitHome");
+}
+
+TimedRoutine SceneFive::WaitHome() {
+    co_await wait(1);
+    destroy(require("MainObject"));
+    loadScene("MainMenu");
+}
+
+void SceneFive::ReplayBtn() {
+    startRoutine("WaitReplay");
+}
+
+TimedRoutine SceneFive::WaitReplay() {
+    co_await wait(1);
+    destroy(require("MainObject"));
+    loadScene("MainMenu");
+}
+
+void SceneFive::RateBtn() {
+    links().open(build().appDetailsAddress());
+}
+
+}  // namespace cake

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/script/Script.h"
+
+namespace cake {
+
+// The filling: the baked cake and the cream bag slide in; while the child holds the bag over the
+// cake the cream layer grows by its clip, with cream particles and a squishy sound, and it pauses
+// whenever the bag is off the cake. The bag's drag script calls CreamFilling on every step over
+// the cake; the clip's end finishes the scene.
+class SceneThree : public Script {
+  public:
+    static const ClassInfo& classInfo();
+
+    void start() override;
+
+    // Runs on every drag step over the cake: each step must leave a running cream undisturbed.
+    void CreamFilling();
+    // The cream clip's completion handler. The toolkit passes the animator and the clip; nothing
+    // here needs them, and our animator calls it without.
+    void Filling_Func();
+    void NextButton();
+    TimedRoutine WaitNext();
+};
+
+}  // namespace cake
