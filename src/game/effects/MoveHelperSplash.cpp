@@ -1,25 +1,15 @@
 #include "game/effects/MoveHelperSplash.h"
 
-#include "engine/core/ClassTable.h"
 #include "engine/core/SharedState.h"
-#include "engine/tween/TweenFields.h"
 
 namespace cake {
 
 const ClassInfo& MoveHelperSplash::classInfo() {
     using T = MoveHelperSplash;
-    static const ClassInfo info =
-        ClassTable<T>("MoveHelperSplash")
-            .field("EaseType", "easing", &T::EaseType, fields::readEase)
-            .field("loopType", "loop type", &T::loopType, fields::readLoopType)
-            .enumeration("toTransform", &T::toTransform, {"MoveTo", "MoveFrom"})
-            .field("EndPoint", &T::EndPoint)
-            .field("time", &T::time)
-            .field("delay", &T::delay)
-            .field("playOnce", &T::playOnce)
-            .handler("PlayTween", &T::PlayTween)
-            .routine("PlayTweenForOnce", &T::PlayTweenForOnce)
-            .build();
+    static const ClassInfo info = table("MoveHelperSplash", {"MoveTo", "MoveFrom"}, "EndPoint")
+                                      .field("playOnce", &T::playOnce)
+                                      .routine("PlayTweenForOnce", &T::PlayTweenForOnce)
+                                      .build();
     return info;
 }
 
@@ -29,10 +19,10 @@ void MoveHelperSplash::start() {
         return;
     }
     if (state().get<FirstShowing>().playTweenForOnce) {
-        tweens().run(object(), request(EndPoint.x, EndPoint.y));
+        tweens().run(object(), request(EndPoint));
         return;
     }
-    if (toTransform != ToTransform::MoveFrom) {
+    if (toTransform != ToTransform::From) {
         SceneObject& o = object();
         o.setPosition({EndPoint.x, EndPoint.y, o.position().z});
     }
@@ -42,21 +32,10 @@ void MoveHelperSplash::update() {
     state().get<FirstShowing>().playTweenForOnce = false;
 }
 
-TweenRequest MoveHelperSplash::request(float x, float y) const {
-    auto r = toTransform == ToTransform::MoveFrom ? TweenRequest::moveFrom(x, y)
-                                                  : TweenRequest::moveTo(x, y);
-    return r.time(time).after(delay).easing(EaseType);
-}
-
-void MoveHelperSplash::PlayTween() {
-    tweens().run(object(), request(EndPoint.x, EndPoint.y).looping(loopType));
-}
-
 TimedRoutine MoveHelperSplash::PlayTweenForOnce() {
-    tweens().run(object(), request(EndPoint.x, EndPoint.y));
+    tweens().run(object(), request(EndPoint));
     co_await wait(time);
-    Vec3 here = object().position();
-    tweens().run(object(), request(here.x, here.y));
+    tweens().run(object(), request(object().position()));
 }
 
 }  // namespace cake

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/script/Script.h"
-#include "engine/tween/TweenSystem.h"
+#include "game/effects/HelperSplash.h"
 
 namespace cake {
 
@@ -13,19 +12,11 @@ namespace cake {
 // move is not repeated: a to-form prop is simply put where the move would have left it, so the
 // scene looks the way it did once the move had played (a from-form move ends where the prop
 // stands anyway).
-class MoveHelperSplash : public Script {
+class MoveHelperSplash : public HelperSplash<MoveHelperSplash> {
   public:
-    // Anything but MoveFrom counts as the to form.
-    enum class ToTransform : int { MoveTo, MoveFrom };
-
     static const ClassInfo& classInfo();
 
-    Ease EaseType = Ease::Linear;
-    LoopType loopType = LoopType::None;
-    ToTransform toTransform = ToTransform::MoveTo;
     Vec3 EndPoint;  // world x and y used: the target, or in the from form the start
-    float time = 1;
-    float delay = 0;
     bool playOnce = false;
 
     // True from the start of the run until the first per-frame step of any instance.
@@ -35,15 +26,15 @@ class MoveHelperSplash : public Script {
 
     void start() override;
     void update() override;
-    void PlayTween();
     // For scenes that name it: the move without its loop, then, `time` s later, a second request
     // of the same form to where the prop is at that moment. Play-once props do not use it: routines
     // run before tweens in a frame, so the second request would catch the move one frame short of
     // its end (and with a delay, drag the prop back to where it waited).
     TimedRoutine PlayTweenForOnce();
 
-  private:
-    TweenRequest request(float x, float y) const;
+    static constexpr Vec3 MoveHelperSplash::*targetField = &MoveHelperSplash::EndPoint;
+    static TweenRequest toForm(Vec3 world) { return TweenRequest::moveTo(world.x, world.y); }
+    static TweenRequest fromForm(Vec3 world) { return TweenRequest::moveFrom(world.x, world.y); }
 };
 
 }  // namespace cake

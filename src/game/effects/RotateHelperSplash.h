@@ -1,28 +1,20 @@
 #pragma once
 
-#include "engine/script/Script.h"
-#include "engine/tween/TweenSystem.h"
+#include "game/effects/HelperSplash.h"
 
 namespace cake {
 
 // Lets a scene author turn a prop without code: when the prop starts, one rotation request for
-// the prop itself, set up entirely by the fields below.
-class RotateHelperSplash : public Script {
+// the prop itself, set up entirely by the fields.
+class RotateHelperSplash : public HelperSplash<RotateHelperSplash> {
   public:
-    // Anything but RotateFrom counts as the to form.
-    enum class ToTransform : int { RotateTo, RotateFrom };
-
     static const ClassInfo& classInfo();
 
-    Ease EaseType = Ease::Linear;
-    LoopType loopType = LoopType::None;
-    ToTransform toTransform = ToTransform::RotateTo;
     Vec3 EndingRotation;  // degrees, all three axes: the target, or in the from form the start
-    float time = 1;
-    float delay = 0;
 
-    void start() override;
-    void PlayTween();
+    static constexpr Vec3 RotateHelperSplash::*targetField = &RotateHelperSplash::EndingRotation;
+    static TweenRequest toForm(Vec3 degrees) { return TweenRequest::rotateTo(degrees); }
+    static TweenRequest fromForm(Vec3 degrees) { return TweenRequest::rotateFrom(degrees); }
 };
 
 }  // namespace cake
