@@ -23,9 +23,14 @@ std::string readFile(const std::filesystem::path& file) {
 
 GameRun runGame(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env) {
+    return runProgram(CAKEDAY_BINARY, args, env);
+}
+
+GameRun runProgram(const std::string& binary, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
     TempDir dir;
     std::string outFile = (dir / "out").string(), errFile = (dir / "err").string();
-    std::vector<std::string> argStore{CAKEDAY_BINARY};
+    std::vector<std::string> argStore{binary};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());

@@ -14,7 +14,11 @@ struct GameRun {
     std::string err;
 };
 
-// Runs the real `cakeday` binary with these arguments (and extra environment), no shell involved.
+// Runs a program with these arguments (and extra environment), no shell involved.
+GameRun runProgram(const std::string& binary, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env = {});
+
+// Runs the real `cakeday` binary.
 GameRun runGame(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env = {});
 
