@@ -102,25 +102,18 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesWithTheRightOutputAndExitCode) {
         const char* out;  // a regular expression over all of standard output
         const char* err;  // and over all of standard error
     };
+    // clang-format off
     const Case cases[] = {
-        {{"--version"}, 0, R"(cakeday \d+\.\d+(\.\d+)?\n)", ""},
-        {{"--help"}, 0, R"(usage: cakeday \[options\]\n[^]*  --version [^]*)", ""},
+        {{"--version"},                           0,  R"(cakeday \d+\.\d+(\.\d+)?\n)", ""},
+        {{"--help"},                              0,  R"(usage: cakeday \[options\]\n[^]*  --version [^]*)", ""},
         // A mistake is one line naming it and where the list is, never the whole list.
-        {{"--headles"}, 64, "", R"(cakeday: unknown option "--headles" \(see cakeday --help\)\n)"},
-        {{"--headless", "--seconds"},
-         64,
-         "",
-         R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
-        {{"--size", "10x10"}, 64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
-        {{"--size", "640junkx480"},
-         64,
-         "",
-         R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
-        {{"--headless", "--size", "16384x16384"},
-         64,
-         "",
-         R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+        {{"--headles"},                           64, "", R"(cakeday: unknown option "--headles" \(see cakeday --help\)\n)"},
+        {{"--headless", "--seconds"},             64, "", R"(cakeday: --seconds needs a value \(see cakeday --help\)\n)"},
+        {{"--size", "10x10"},                     64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+        {{"--size", "640junkx480"},               64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
+        {{"--headless", "--size", "16384x16384"}, 64, "", R"(cakeday: --size takes WxH[^\n]*\(see cakeday --help\)\n)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto run = runGame(c.args);
         EXPECT_EQ(run.exitCode, c.exit) << c.args[0];

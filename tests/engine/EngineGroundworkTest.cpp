@@ -264,15 +264,14 @@ TEST(Prefabs, AMissingOrSelfContainingPrefabNamesThePlace) {
         const char* scene;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
-        {R"({"name": "L"})", R"({"objects": [{"prefab": "Nope"}]})", "no prefab \"Nope\""},
-        {R"({"name": "L", "children": [{"prefab": "Loop"}]})",
-         R"({"objects": [{"prefab": "Loop"}]})", "prefab \"Loop\" contains itself"},
-        {R"({"name": "L"})", R"({"objects": [{"prefab": "Loop", "components": []}]})",
-         "/objects/0/components"},
-        {R"({"name": "L"})", R"({"objects": [{"prefab": "../scenes/A"}]})",
-         "not a valid prefab name"},
+        {R"({"name": "L"})",                                   R"({"objects": [{"prefab": "Nope"}]})",                   "no prefab \"Nope\""},
+        {R"({"name": "L", "children": [{"prefab": "Loop"}]})", R"({"objects": [{"prefab": "Loop"}]})",                   "prefab \"Loop\" contains itself"},
+        {R"({"name": "L"})",                                   R"({"objects": [{"prefab": "Loop", "components": []}]})", "/objects/0/components"},
+        {R"({"name": "L"})",                                   R"({"objects": [{"prefab": "../scenes/A"}]})",            "not a valid prefab name"},
     };
+    // clang-format on
     for (auto& c : cases) {
         SCOPED_TRACE(c.scene);
         SceneFolder folder(Scenes{{"A", c.scene}});

@@ -123,14 +123,13 @@ TEST(HostileFiles, CheckNamesTheFileOfABrokenSceneOrAnEmptyCatalogue) {
         const char* file;
         const char* message;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {"number overflow",
-         {{"Bad", R"({"objects":[{"name":"a","position":[1e400,0]}]})"}},
-         "Bad.json",
-         "number overflow"},
-        {"deep nesting", {{"Deep", nestedChildren(20000)}}, "Deep.json", "nested deeper than"},
-        {"an empty catalogue", {}, "catalogue.json", "lists no scenes"},
+        {"number overflow",    {{"Bad", R"({"objects":[{"name":"a","position":[1e400,0]}]})"}}, "Bad.json",       "number overflow"},
+        {"deep nesting",       {{"Deep", nestedChildren(20000)}},                               "Deep.json",      "nested deeper than"},
+        {"an empty catalogue", {},                                                              "catalogue.json", "lists no scenes"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SceneFolder folder(c.scenes);
         auto run = runGame({"--check"}, {{"CAKEDAY_ASSETS", folder.root().string()}});

@@ -121,18 +121,20 @@ TEST_P(DamagedSettings, GiveDefaultsOneErrorAndAreKeptAside) {
     EXPECT_EQ(readFile(aside[0]), GetParam().content);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSettings,
     ::testing::Values(
-        Damaged{"truncated", R"({"format": "cakeday-settings", "version": 1, "values": {"sou)"},
-        Damaged{"someone else's JSON", R"({"volume": 11})"},
-        Damaged{"a string where a number goes",
-                R"({"format": "cakeday-settings", "version": 1, "values": {"sounds": "on"}})"},
-        Damaged{"binary junk", std::string("\x00\xff\x13garbage", 10)},
-        Damaged{"a number for the format", R"({"format": 1, "values": {}})"},
-        Damaged{"no format", R"({"format": null, "values": {"sounds": 1}})"},
-        Damaged{"an empty object", "{}"}, Damaged{"nested without end", std::string(100000, '[')},
-        Damaged{"huge", std::string(FileSettingsStorage::kMaxFileBytes + 10, ' ')}));
+        Damaged{"truncated",                    R"({"format": "cakeday-settings", "version": 1, "values": {"sou)"},
+        Damaged{"someone else's JSON",          R"({"volume": 11})"},
+        Damaged{"a string where a number goes", R"({"format": "cakeday-settings", "version": 1, "values": {"sounds": "on"}})"},
+        Damaged{"binary junk",                  std::string("\x00\xff\x13garbage", 10)},
+        Damaged{"a number for the format",      R"({"format": 1, "values": {}})"},
+        Damaged{"no format",                    R"({"format": null, "values": {"sounds": 1}})"},
+        Damaged{"an empty object",              "{}"},
+        Damaged{"nested without end",           std::string(100000, '[')},
+        Damaged{"huge",                         std::string(FileSettingsStorage::kMaxFileBytes + 10, ' ')}));
+// clang-format on
 
 TEST(StoredSettings, AnUnreadableSettingsPathIsLeftAloneAndNeverOverwritten) {
     TempDir dir;

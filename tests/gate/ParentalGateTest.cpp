@@ -121,14 +121,14 @@ TEST_P(GateTouches, AreNoAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GateTouches,
+    // clang-format off
     ::testing::Values(
-        NoAnswer{"pressed on the key, lifted on another key", false, false, 0, 1},
-        NoAnswer{"pressed on the key, slid off and lifted beside it", false, false, 0, 2},
-        NoAnswer{"pressed beside the key, slid onto it in the same frame", false, false, 1, 0},
-        NoAnswer{"pressed on the key while the gate settled, lifted on it later", true, false, 0,
-                 0},
-        NoAnswer{"a finger already down when the gate opened, lifted on the key", false, true, 0,
-                 0}),
+        NoAnswer{"pressed on the key, lifted on another key",                     false, false, 0, 1},
+        NoAnswer{"pressed on the key, slid off and lifted beside it",             false, false, 0, 2},
+        NoAnswer{"pressed beside the key, slid onto it in the same frame",        false, false, 1, 0},
+        NoAnswer{"pressed on the key while the gate settled, lifted on it later", true,  false, 0, 0},
+        NoAnswer{"a finger already down when the gate opened, lifted on the key", false, true,  0, 0}),
+    // clang-format on
     [](const auto& row) {
         std::string n;
         for (const char* ch = row.param.what; *ch; ++ch)

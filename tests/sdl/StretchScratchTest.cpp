@@ -80,32 +80,18 @@ struct Case {
     SDL_Color tint;
 };
 
+// clang-format off
 const std::vector<Case> kCases = {
-    {"shrunk", {0, 0, 90, 70}, {20, 30, 61, 47}, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
-    {"grown", {0, 0, 90, 70}, {10, 5, 173, 131}, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
-    {"tinted, half clear",
-     {0, 0, 90, 70},
-     {40, 20, 121, 99},
-     SDL_BLENDMODE_BLEND,
-     {255, 140, 60, 128}},
-    {"part of it", {12, 9, 50, 40}, {100, 60, 140, 77}, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
-    {"past the top left",
-     {0, 0, 90, 70},
-     {-30, -25, 150, 120},
-     SDL_BLENDMODE_BLEND,
-     {255, 255, 255, 255}},
-    {"past the bottom right",
-     {0, 0, 90, 70},
-     {250, 150, 131, 97},
-     SDL_BLENDMODE_BLEND,
-     {200, 255, 255, 255}},
-    {"added", {0, 0, 90, 70}, {60, 40, 101, 83}, SDL_BLENDMODE_ADD, {255, 255, 255, 200}},
-    {"tinted, not blended",
-     {0, 0, 90, 70},
-     {60, 40, 101, 83},
-     SDL_BLENDMODE_NONE,
-     {90, 255, 170, 255}},
+    {"shrunk",                {0, 0, 90, 70},  {20, 30, 61, 47},     SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+    {"grown",                 {0, 0, 90, 70},  {10, 5, 173, 131},    SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+    {"tinted, half clear",    {0, 0, 90, 70},  {40, 20, 121, 99},    SDL_BLENDMODE_BLEND, {255, 140, 60, 128}},
+    {"part of it",            {12, 9, 50, 40}, {100, 60, 140, 77},   SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+    {"past the top left",     {0, 0, 90, 70},  {-30, -25, 150, 120}, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+    {"past the bottom right", {0, 0, 90, 70},  {250, 150, 131, 97},  SDL_BLENDMODE_BLEND, {200, 255, 255, 255}},
+    {"added",                 {0, 0, 90, 70},  {60, 40, 101, 83},    SDL_BLENDMODE_ADD,   {255, 255, 255, 200}},
+    {"tinted, not blended",   {0, 0, 90, 70},  {60, 40, 101, 83},    SDL_BLENDMODE_NONE,  {90, 255, 170, 255}},
 };
+// clang-format on
 
 class StretchedCopies : public ::testing::TestWithParam<Uint32> {};
 
@@ -354,47 +340,19 @@ TEST_P(BandedCopies, GiveTheSamePixelsAsTheRenderersOwnStretch) {
         SDL_Color tint;
     };
     const SDL_Rect none{0, 0, 0, 0}, all{0, 0, 301, 257};
+    // clang-format off
     const Banded cases[] = {
-        {"grown", all, {20, 30, 455, 371}, none, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
-        {"shrunk", all, {100, 50, 290, 247}, none, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
-        {"tinted, half clear",
-         all,
-         {5, 9, 400, 300},
-         none,
-         SDL_BLENDMODE_BLEND,
-         {255, 140, 60, 128}},
-        {"part of it",
-         {31, 17, 200, 150},
-         {60, 40, 433, 301},
-         none,
-         SDL_BLENDMODE_BLEND,
-         {255, 255, 255, 255}},
-        {"past every edge",
-         all,
-         {-90, -70, 820, 560},
-         none,
-         SDL_BLENDMODE_BLEND,
-         {255, 255, 255, 255}},
-        {"cut by a clip",
-         all,
-         {20, 10, 500, 400},
-         {71, 43, 397, 301},
-         SDL_BLENDMODE_BLEND,
-         {200, 255, 255, 255}},
-        {"a low strip, fewer bands than threads",
-         {0, 100, 301, 20},
-         {10, 300, 600, 40},
-         none,
-         SDL_BLENDMODE_BLEND,
-         {255, 255, 255, 255}},
-        {"added", all, {60, 40, 377, 299}, none, SDL_BLENDMODE_ADD, {255, 255, 255, 200}},
-        {"tinted, not blended",
-         all,
-         {60, 40, 377, 299},
-         none,
-         SDL_BLENDMODE_NONE,
-         {90, 255, 170, 255}},
+        {"grown",                                 all,                {20, 30, 455, 371},   none,               SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+        {"shrunk",                                all,                {100, 50, 290, 247},  none,               SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+        {"tinted, half clear",                    all,                {5, 9, 400, 300},     none,               SDL_BLENDMODE_BLEND, {255, 140, 60, 128}},
+        {"part of it",                            {31, 17, 200, 150}, {60, 40, 433, 301},   none,               SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+        {"past every edge",                       all,                {-90, -70, 820, 560}, none,               SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+        {"cut by a clip",                         all,                {20, 10, 500, 400},   {71, 43, 397, 301}, SDL_BLENDMODE_BLEND, {200, 255, 255, 255}},
+        {"a low strip, fewer bands than threads", {0, 100, 301, 20},  {10, 300, 600, 40},   none,               SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+        {"added",                                 all,                {60, 40, 377, 299},   none,               SDL_BLENDMODE_ADD,   {255, 255, 255, 200}},
+        {"tinted, not blended",                   all,                {60, 40, 377, 299},   none,               SDL_BLENDMODE_NONE,  {90, 255, 170, 255}},
     };
+    // clang-format on
     for (bool inPlace : {false, true})
         for (const Banded& c : cases) {
             SCOPED_TRACE(c.what + (inPlace ? ", read in place" : ", read back"));

@@ -22,27 +22,17 @@ struct LengthCase {
     double seconds;
 };
 
+// clang-format off
 const LengthCase kLengthCases[] = {
-    {"NotesPlusRelease",
-     "tempo 120\nvoice a\n  notes C5:1 E5:1 -:1 G5:2\n  legato 1\n"
-     "  envelope attack 0.01 release 0.1\n",
-     2.6},
-    {"LoopIsExactlyTheNotes",
-     "tempo 120\nloop\nvoice a\n  notes C5:1 E5:1 -:1 G5:2\n  legato 1\n  envelope attack 0.01 "
-     "release 0.1\n",
-     2.5},
-    {"LegatoShortensTheLastNote",
-     "tempo 60\nvoice a\n  notes C5:1 C5:2\n  legato 0.5\n  envelope release 0.2\n", 2.2},
-    {"RepeatedHitWithOffset",
-     "voice a\n  freq 440\n  start 0.25\n  length 0.2\n  envelope release 0.1\n  repeat 3 every "
-     "0.5\n",
-     1.55},
-    {"PercussiveHitLastsAttackDecayRelease",
-     "voice a\n  freq 440\n  envelope attack 0.01 decay 0.2 sustain 0 release 0.05\n", 0.26},
-    {"SoundLengthWins", "length 0.7\nvoice a\n  freq 440\n  length 2\n", 0.7},
-    {"BeatsAsALoopLength", "tempo 90\nlength 8 beats\nloop\nvoice a\n  notes A4:1\n",
-     8 * 60.0 / 90.0},
+    {"NotesPlusRelease",                     "tempo 120\nvoice a\n  notes C5:1 E5:1 -:1 G5:2\n  legato 1\n  envelope attack 0.01 release 0.1\n", 2.6},
+    {"LoopIsExactlyTheNotes",                "tempo 120\nloop\nvoice a\n  notes C5:1 E5:1 -:1 G5:2\n  legato 1\n  envelope attack 0.01 release 0.1\n", 2.5},
+    {"LegatoShortensTheLastNote",            "tempo 60\nvoice a\n  notes C5:1 C5:2\n  legato 0.5\n  envelope release 0.2\n", 2.2},
+    {"RepeatedHitWithOffset",                "voice a\n  freq 440\n  start 0.25\n  length 0.2\n  envelope release 0.1\n  repeat 3 every 0.5\n", 1.55},
+    {"PercussiveHitLastsAttackDecayRelease", "voice a\n  freq 440\n  envelope attack 0.01 decay 0.2 sustain 0 release 0.05\n", 0.26},
+    {"SoundLengthWins",                      "length 0.7\nvoice a\n  freq 440\n  length 2\n", 0.7},
+    {"BeatsAsALoopLength",                   "tempo 90\nlength 8 beats\nloop\nvoice a\n  notes A4:1\n", 8 * 60.0 / 90.0},
 };
+// clang-format on
 
 void PrintTo(const LengthCase& length, std::ostream* out) {
     *out << length.label;

@@ -220,21 +220,14 @@ TEST_F(Filling, TwoQuickTapsOnNextLoadTheDecoratingOnceHalfASecondAfterTheFirst)
 // The cake and the next button wait below the stage, the bag beyond its left edge, and the bag
 // leaves behind the cupboard. Each moment also has a prop that must show.
 TEST_F(Filling, NothingWaitingOutOfViewShows) {
+    // clang-format off
     expectSightsOnEveryShape({
-        {"first frame",
-         [&] { game->frames(1); },
-         {"Cake", "CreamBag", "CakeCream", "NextBtn"},
-         {"Background"}},
+        {"first frame", [&] { game->frames(1); }, {"Cake", "CreamBag", "CakeCream", "NextBtn"}, {"Background"}},
         {"bag at home", [&] { bagHome(); }, {"NextBtn", "CakeCream"}, {"Cake", "CreamBag"}},
-        {"creaming",
-         [&] { pickUpOverTheCake(), game->seconds(0.8); },
-         {"NextBtn"},
-         {"CreamBag", "CakeCream"}},
-        {"done",
-         [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); },
-         {"CreamBag"},
-         {"NextBtn", "CakeCream"}},
+        {"creaming",    [&] { pickUpOverTheCake(), game->seconds(0.8); }, {"NextBtn"}, {"CreamBag", "CakeCream"}},
+        {"done",        [&] { game->seconds(clipLength()), letGo(kOverX, kOverY), game->seconds(0.8); }, {"CreamBag"}, {"NextBtn", "CakeCream"}},
     });
+    // clang-format on
 }
 
 // The demo robot, in the game and at three frame rates: it goes by what the scene shows (the

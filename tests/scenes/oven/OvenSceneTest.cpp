@@ -106,23 +106,18 @@ TEST_F(Oven, EveryPhaseHasItsButtonStateTapAndHint) {
         bool draggable;
         int clicks;  // "BtnSound" so far
     };
+    // clang-format off
     const Phase phases[] = {
-        {"arriving", [&] { game->until(0.2); }, false, "ONBtn_Func", false, false,
-         "oven/oven_close", false, 0},
-        {"ready", [&] { ready(); }, true, "ONBtn_Func", true, false, "oven/oven_close", false, 0},
-        {"oven open", [&] { tapButton(); }, false, "ONBtn_Func", false, true, "oven/oven_open",
-         true, 1},
-        {"a tap on the switched-off button", [&] { tapButton(); }, false, "ONBtn_Func", false, true,
-         "oven/oven_open", true, 1},
-        {"bowl in the oven", [&] { carryBowlIn(), game->seconds(0.3); }, true, "OFFBtn_Func", true,
-         false, "oven/oven_open", false, 1},
-        {"baking", [&] { tapButton(); }, false, "OFFBtn_Func", false, false, "oven/oven_close",
-         false, 2},
-        {"baked", [&] { game->seconds(5.05); }, true, "OpenTheOven", true, false, "oven/oven_close",
-         false, 2},
-        {"done", [&] { tapButton(), game->seconds(0.6); }, false, "OpenTheOven", false, false,
-         "oven/oven_open", false, 3},
+        {"arriving",                         [&] { game->until(0.2); },                  false, "ONBtn_Func",  false, false, "oven/oven_close", false, 0},
+        {"ready",                            [&] { ready(); },                           true,  "ONBtn_Func",  true,  false, "oven/oven_close", false, 0},
+        {"oven open",                        [&] { tapButton(); },                       false, "ONBtn_Func",  false, true,  "oven/oven_open",  true,  1},
+        {"a tap on the switched-off button", [&] { tapButton(); },                       false, "ONBtn_Func",  false, true,  "oven/oven_open",  true,  1},
+        {"bowl in the oven",                 [&] { carryBowlIn(), game->seconds(0.3); }, true,  "OFFBtn_Func", true,  false, "oven/oven_open",  false, 1},
+        {"baking",                           [&] { tapButton(); },                       false, "OFFBtn_Func", false, false, "oven/oven_close", false, 2},
+        {"baked",                            [&] { game->seconds(5.05); },               true,  "OpenTheOven", true,  false, "oven/oven_close", false, 2},
+        {"done",                             [&] { tapButton(), game->seconds(0.6); },   false, "OpenTheOven", false, false, "oven/oven_open",  false, 3},
     };
+    // clang-format on
     for (const Phase& p : phases) {
         SCOPED_TRACE(p.name);
         p.reach();
@@ -332,29 +327,16 @@ TEST_F(Oven, TwoQuickTapsOnNextLoadTheFillingOnceHalfASecondAfterTheFirst) {
 // Whatever waits for its turn waits out of the child's sight: below the stage or behind the
 // fridge. Each moment also has a prop that must show, so the look itself is checked.
 TEST_F(Oven, NothingWaitingOutOfViewShows) {
+    // clang-format off
     expectSightsOnEveryShape({
-        {"first frame",
-         [&] { game->frames(1); },
-         {"Indication", "Indication2", "Bowl", "NextBtn"},
-         {"Oven"}},
-        {"ready", [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
-        {"oven open",
-         [&] { tapButton(), game->seconds(0.1); },
-         {"Indication", "NextBtn"},
-         {"Indication2"}},
-        {"bowl in",
-         [&] { carryBowlIn(), game->seconds(0.3); },
-         {"Indication2", "NextBtn"},
-         {"Indication", "Bowl"}},
-        {"baking",
-         [&] { tapButton(), game->seconds(1); },
-         {"Indication", "Indication2", "Bowl", "NextBtn"},
-         {"Oven"}},
-        {"done",
-         [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); },
-         {"Indication", "Indication2"},
-         {"NextBtn", "Bowl"}},
+        {"first frame", [&] { game->frames(1); }, {"Indication", "Indication2", "Bowl", "NextBtn"}, {"Oven"}},
+        {"ready",       [&] { ready(); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+        {"oven open",   [&] { tapButton(), game->seconds(0.1); }, {"Indication", "NextBtn"}, {"Indication2"}},
+        {"bowl in",     [&] { carryBowlIn(), game->seconds(0.3); }, {"Indication2", "NextBtn"}, {"Indication", "Bowl"}},
+        {"baking",      [&] { tapButton(), game->seconds(1); }, {"Indication", "Indication2", "Bowl", "NextBtn"}, {"Oven"}},
+        {"done",        [&] { game->seconds(4.2), tapButton(), game->seconds(0.6); }, {"Indication", "Indication2"}, {"NextBtn", "Bowl"}},
     });
+    // clang-format on
 }
 
 // The demo robot, in the game and at three frame rates: it goes by what the scene shows (the
