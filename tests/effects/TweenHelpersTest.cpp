@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/tween/Ease.h"
@@ -117,6 +119,46 @@ TEST(TweenHelpers, ToTransformOtherThanOneUsesTheToForm) {
             h.frames(30);
             expectVec(f.value(h.prop()), c.fromForm ? own : given, 0);
         }
+    }
+}
+
+// What a scene file may set on each helper and send to it: the three share their tween settings
+// and differ in the target's name, and only the move has a play-once form.
+TEST(TweenHelpers, EachHelperOffersExactlyItsOwnFieldsAndMessages) {
+    using Kinds = std::map<std::string, std::string>;
+    using Names = std::set<std::string>;
+    struct Interface {
+        const ClassInfo& info;
+        const char* name;
+        Kinds ownFields;  // name: kind
+        Names routines;
+    };
+    const Kinds shared = {{"EaseType", "easing"},
+                          {"loopType", "loop type"},
+                          {"toTransform", "enum"},
+                          {"time", "float"},
+                          {"delay", "float"}};
+    // clang-format off
+    const Interface helpers[] = {
+        {RotateHelperSplash::classInfo(), "RotateHelperSplash", {{"EndingRotation", "vector"}},                   {}},
+        {ScaleHelperSplash::classInfo(),  "ScaleHelperSplash",  {{"EndPoint", "vector"}},                         {}},
+        {MoveHelperSplash::classInfo(),   "MoveHelperSplash",   {{"EndPoint", "vector"}, {"playOnce", "bool"}}, {"PlayTweenForOnce"}},
+    };
+    // clang-format on
+    for (const Interface& h : helpers) {
+        SCOPED_TRACE(h.name);
+        EXPECT_EQ(h.info.name, h.name);
+        EXPECT_TRUE(h.info.isScript);
+        Kinds fields = shared;
+        fields.insert(h.ownFields.begin(), h.ownFields.end());
+        Kinds kinds;
+        for (const auto& [name, field] : h.info.fields) kinds[name] = field.kind;
+        EXPECT_EQ(kinds, fields);
+        Names handlers, routines;
+        for (const auto& entry : h.info.handlers) handlers.insert(entry.first);
+        for (const auto& entry : h.info.routines) routines.insert(entry.first);
+        EXPECT_EQ(handlers, Names{"PlayTween"});
+        EXPECT_EQ(routines, h.routines);
     }
 }
 
