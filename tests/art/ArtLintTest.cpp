@@ -181,7 +181,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(SvgLint, PassesEveryPictureUnderAssets) {
+TEST(ArtLint, TheSvglintProgramPassesEveryPictureUnderAssets) {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(CAKEDAY_ASSET_DIR)) {
         if (entry.is_regular_file() && entry.path().extension() == ".svg") {
@@ -194,7 +194,7 @@ TEST(SvgLint, PassesEveryPictureUnderAssets) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST(SvgLint, PrintsOneLinePerFaultNamingTheFileAndFails) {
+TEST(ArtLint, SvglintPrintsOneLinePerFaultNamingTheFileAndFails) {
     cake::test::TempDir dir;
     dir.write("clean.svg", kCleanSvg);
     // Two faults in one picture: an element never drawn and a name the art folder does not use.
