@@ -58,6 +58,11 @@ play() {
   local pictures=()
   mapfile -t pictures < <(shots "$@")
   game "$size" "$seconds" "${opts[@]}" "${pictures[@]}"
+  # A picture asked for past the end of the run is not made, and the run still succeeds.
+  while [ $# -gt 1 ]; do
+    [ -s "$out/$2.png" ] || { echo "run $runs did not make $2.png (at $1 s of $seconds)" >&2; exit 1; }
+    shift 2
+  done
 }
 
 # One whole round by the demo robot, from the splash to the menu again.
@@ -125,7 +130,7 @@ probes=(--probe 5.0:GateNumbers)
 for d in 0 1 2 3 4 5 6 7 8 9; do probes+=(--probe "5.0:GateKey$d"); done
 game 960x540 5.1 --scene Scene3 --input "$inputs/pause.input" "${probes[@]}"
 trace="$tmp/trace$runs.jsonl"
-words="$(grep '"name":"GateNumbers"' "$trace" | sed -nE 's/.*"text":"([^"]*)".*/\1/p')"
+words="$(grep '"name":"GateNumbers"' "$trace" | sed -nE 's/.*"text":"([^"]*)".*/\1/p' || true)"
 [ -n "$words" ] || { echo "the grown-ups' gate did not open (no GateNumbers in the trace)" >&2; exit 1; }
 cp "$inputs/pause.input" "$tmp/gate.input"
 t=5.5
@@ -135,7 +140,7 @@ for word in ${words//,/ }; do
     five) d=5 ;; six) d=6 ;; seven) d=7 ;; eight) d=8 ;; nine) d=9 ;;
     *) echo "the gate asks for \"$word\", which is no number" >&2; exit 1 ;;
   esac
-  read -r x y < <(grep "\"name\":\"GateKey$d\"" "$trace" | sed -nE 's/.*"position":\[([^,]+),([^,]+),.*/\1 \2/p')
+  read -r x y < <(grep "\"name\":\"GateKey$d\"" "$trace" | sed -nE 's/.*"position":\[([^,]+),([^,]+),.*/\1 \2/p' || true)
   [ -n "${x:-}" ] || { echo "no place for the gate's key $d in the trace" >&2; exit 1; }
   printf '{"t": %s, "phase": "down", "wx": %s, "wy": %s}\n{"t": %s, "phase": "up", "wx": %s, "wy": %s}\n' \
     "$t" "$x" "$y" "$(awk -v t="$t" 'BEGIN { print t + 0.1 }')" "$x" "$y" >>"$tmp/gate.input"
