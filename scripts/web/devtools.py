@@ -63,8 +63,6 @@ class Browser:
             "--headless=new", "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--disable-quic",
             "--disable-default-apps", "--mute-audio",
-            # WebGL on the CPU: headless machines have no GPU for it.
-            "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             # The page's sound starts without a click, as it may after the first touch on a phone.
             "--autoplay-policy=no-user-gesture-required",
             f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
