@@ -11,9 +11,9 @@
 # Settings (environment):
 #   CAKEDAY_WEB_CACHE  where the cache folders live (default ${XDG_CACHE_HOME:-~/.cache}/cakeday-web)
 #   CAKEDAY_WEB_JOBS   parallel compile jobs (default: the number of cores)
+#   CAKEDAY_WEB_THREADS=1  build with -pthread (shared memory; the page then has to be served
+#                      cross-origin isolated), into a cache folder of its own
 set -euo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Source package, upstream version. The Debian revision is whatever the machine's suites carry
 # for that upstream version (security updates change it); the manifest records the one used.
@@ -93,6 +93,8 @@ for entry in "${sources[@]}"; do
   read -r name version <<<"$entry"
   key+="_${name#lib}-$version"
 done
+threads=${CAKEDAY_WEB_THREADS:-0}
+[ "$threads" = 1 ] && key+="_pthread"
 key+="_r$recipe"
 prefix=$cache_root/$key
 logs=$prefix/logs
@@ -197,6 +199,7 @@ manifest=$prefix/manifest.txt
 {
   echo "emcc $emcc_version"
   echo "recipe $recipe"
+  echo "threads $threads"
 } >"$manifest"
 declare -A tree
 for entry in "${sources[@]}"; do
@@ -231,6 +234,12 @@ common=(
   -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
 )
+sdl_threads=(-DSDL_PTHREADS=OFF)
+if [ "$threads" = 1 ]; then
+  # Every object of a program with shared memory must be built for it.
+  common+=(-DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread)
+  sdl_threads=(-DSDL_PTHREADS=ON)
+fi
 
 build_library() {
   local name=$1
@@ -245,7 +254,7 @@ build_library() {
 }
 
 build_library libsdl2 \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${sdl_threads[@]}"
 
 build_library freetype \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
