@@ -99,6 +99,13 @@ int HeadlessRunner::run(const Options& options) {
         if (afterFrame) afterFrame();
         observe();
     }
+    // A picture asked for after the run ended (its time past --seconds, or the robot's rounds
+    // done first) was not made: that is a failed screenshot, not a quiet success.
+    for (; nextShot < shots.size(); ++nextShot) {
+        engine_.services().log.error("the run ended at " + std::to_string(clock.time) +
+                                     " s, before the screenshot " + shots[nextShot].file);
+        status = 3;
+    }
     return status;
 }
 
