@@ -23,9 +23,10 @@ class UsedObject {
     // The active object of that name, whatever its components, or the step that asked stops
     // here (MissingObject).
     SceneObject& object() const;
+    // The active object of that name, whatever its components, or null.
+    SceneObject* findObject() const;
 
   protected:
-    SceneObject* findObject() const;
     [[noreturn]] static void noComponent(const SceneObject& object, const std::string& type);
 
   private:
