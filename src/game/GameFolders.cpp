@@ -14,8 +14,8 @@ namespace cake {
 
 std::span<const FolderRegistration> gameFolders() {
     static constexpr FolderRegistration folders[] = {
-        registerFlow,    registerEffects, registerMenus,      registerKitchen, registerBatter,
-        registerOven,    registerFilling, registerDecorating, registerEating,
+        registerFlow, registerEffects, registerMenus,      registerKitchen, registerBatter,
+        registerOven, registerFilling, registerDecorating, registerEating,
     };
     return folders;
 }

@@ -42,15 +42,16 @@ class Sample : public Script {
 TEST(ClassReference, SaysEverythingATableHolds) {
     ClassRegistry registry;
     registry.add(Sample::classInfo());
-    EXPECT_EQ(classReference(registry), "Sample (script)\n"
-                                        "  field count: int\n"
-                                        "  field target: object\n"
-                                        "  field tint: colour\n"
-                                        "  handler Go\n"
-                                        "  routine Wait\n"
-                                        "  uses Label: TextMesh\n"
-                                        "  keeps Carried: object\n"
-                                        "  attaches SpriteRenderer\n");
+    EXPECT_EQ(classReference(registry),
+              "Sample (script)\n"
+              "  field count: int\n"
+              "  field target: object\n"
+              "  field tint: colour\n"
+              "  handler Go\n"
+              "  routine Wait\n"
+              "  uses Label: TextMesh\n"
+              "  keeps Carried: object\n"
+              "  attaches SpriteRenderer\n");
 }
 
 TEST(ClassReference, NamesEveryClassOfTheGameWithEachOfItsFields) {
@@ -62,7 +63,8 @@ TEST(ClassReference, NamesEveryClassOfTheGameWithEachOfItsFields) {
         auto at = text.find(heading);
         ASSERT_NE(at, std::string::npos) << c->name;
         for (auto& [name, field] : c->fields)
-            EXPECT_NE(text.find("  field " + name + ": " + field.kind + "\n", at), std::string::npos)
+            EXPECT_NE(text.find("  field " + name + ": " + field.kind + "\n", at),
+                      std::string::npos)
                 << c->name << "." << name;
     }
 }

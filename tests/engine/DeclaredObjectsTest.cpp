@@ -147,7 +147,8 @@ TEST(DeclaredObjects, ACopiedScriptResolvesThroughItself) {
 }
 
 TEST(DeclaredObjects, TheCheckNamesTheFileAndTheObjectsOfAScriptItAttaches) {
-    SceneFolder folder(Scenes{{"A", sceneWith(R"({"name": "Giver", "components": [{"type": "Hands"}]})")}});
+    SceneFolder folder(
+        Scenes{{"A", sceneWith(R"({"name": "Giver", "components": [{"type": "Hands"}]})")}});
     TestGame game({folder.assets()});
     addTestClasses(game);
     EXPECT_EQ(game.engine().checkAllScenes(),

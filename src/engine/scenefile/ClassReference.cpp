@@ -10,7 +10,8 @@ std::string classReference(const ClassRegistry& registry) {
         for (auto& [name, _] : c->handlers) out += "  handler " + name + "\n";
         for (auto& [name, _] : c->routines) out += "  routine " + name + "\n";
         for (auto& use : c->uses)
-            out += std::string(use.kept ? "  keeps " : "  uses ") + use.name + ": " + use.type + "\n";
+            out +=
+                std::string(use.kept ? "  keeps " : "  uses ") + use.name + ": " + use.type + "\n";
         for (const ClassInfo* attached : c->attaches) out += "  attaches " + attached->name + "\n";
     }
     return out;
