@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,9 +31,9 @@ std::string starScene() {
 // folder registered in this game only, as the game's list of folders would.
 struct StarGame {
     explicit StarGame(const std::string& starFile)
-        : folder(Scenes{{"Star", starFile},
-                        {"MainMenu", fileText(std::string(CAKEDAY_ASSET_DIR) +
-                                              "/scenes/MainMenu.json")}}),
+        : folder(Scenes{
+              {"Star", starFile},
+              {"MainMenu", fileText(std::string(CAKEDAY_ASSET_DIR) + "/scenes/MainMenu.json")}}),
           game({folder.assets()}) {
         GameParts parts(&game.runtime().registry(), &guides);
         registerStar(parts);
@@ -81,6 +82,38 @@ TEST(TemplateScene, ACopyMissingADeclaredObjectFailsTheCheck) {
     EXPECT_EQ(star.game.engine().checkAllScenes(),
               std::vector<std::string>{"Star.json: StarScene on \"Scene_T\", scene load: no object "
                                        "\"DoneSound\" in the scene"});
+}
+
+// Made from the template as docs/ADDING_A_SCENE.md says (the files copied, the names and the
+// includes changed), so what builds and plays here is what the template gives. Compared word for
+// word: the formatter wraps the renamed lines its own way.
+TEST(TemplateScene, TheCopyIsTheTemplateAsThePageSaysToMakeIt) {
+    struct Copy {
+        const char* from;
+        const char* to;
+    };
+    const std::string root = std::string(CAKEDAY_TESTS_DIR) + "/..";
+    auto words = [](std::string text) { return std::regex_replace(text, std::regex("\\s+"), " "); };
+    for (auto [from, to] :
+         {Copy{"TemplateScene.h", "StarScene.h"}, Copy{"TemplateScene.cpp", "StarScene.cpp"},
+          Copy{"TemplateGuide.h", "StarGuide.h"}, Copy{"TemplateGuide.cpp", "StarGuide.cpp"},
+          Copy{"Register.h", "Register.h"}, Copy{"Register.cpp", "Register.cpp"},
+          Copy{"Template.json", "Star.json"}}) {
+        std::string made = fileText(root + "/templates/scene/" + from);
+        ASSERT_FALSE(made.empty()) << from;
+        made = std::regex_replace(made,
+                                  std::regex(R"(#include "(\w+)\.h"(  // in the game: [^\n]*)?)"),
+                                  "#include \"template/$1.h\"");
+        for (auto [a, b] :
+             {std::pair{"TemplateScene", "StarScene"}, std::pair{"TemplateGuide", "StarGuide"},
+              std::pair{"templateNextTouch", "starNextTouch"},
+              std::pair{"registerTemplate", "registerStar"}})
+            made = std::regex_replace(made, std::regex(a), b);
+        made = std::regex_replace(made, std::regex(R"(parts\.guide\("StarScene")"),
+                                  "parts.guide(\"Star\"");
+        EXPECT_EQ(words(made), words(fileText(std::string(CAKEDAY_TESTS_DIR) + "/template/" + to)))
+            << from;
+    }
 }
 
 TEST(TemplateScene, IsNotPartOfTheShippedGame) {
