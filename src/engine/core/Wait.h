@@ -19,8 +19,7 @@ struct WaitScope {
     std::function<void()> wake;
     // Runs a routine of the same script on its own, beside the waiting one; `ended` hears of its
     // end (with its error, if it failed), never of it being stopped.
-    std::function<RoutineHandle(TimedRoutine, std::function<void(std::exception_ptr)> ended)>
-        spawn;
+    std::function<RoutineHandle(TimedRoutine, std::function<void(std::exception_ptr)> ended)> spawn;
 };
 
 // One thing a routine waits for. It is armed when the routine begins to wait; over() is then
