@@ -61,11 +61,12 @@ class Awaiter : public Script {
     }
 
     using MakeWait = std::function<Wait(Awaiter&)>;
-    // Awaits what `make` gives, then notes it.
+    // Awaits what `make` gives, then notes it (and whether it was dropped on the way).
     TimedRoutine AwaitIt(MakeWait make, std::string label = "done") {
         FrameGuard guard{record};
-        co_await make(*this);
+        bool completed = co_await make(*this);
         note(label);
+        if (!completed) note(label + " dropped");
     }
     // The same seconds, waited for inline.
     TimedRoutine Seconds(double s, std::string label) {
@@ -144,22 +145,19 @@ TEST_F(Await, AnEndGoesOnInTheFrameAndStageItsCompletionRuns) {
         std::function<bool(Await&)> atEnd;        // what holds the moment the routine goes on
     };
     const Case cases[] = {
-        {"a delayed move",
-         [](Awaiter& a) { return a.tween(a.require("Prop"), slide()); },
+        {"a delayed move", [](Awaiter& a) { return a.tween(a.require("Prop"), slide()); },
          [](Awaiter& a) {
              a.tweens().run(a.require("Twin"), slide().then([&a] { a.note("reference"); }));
          },
          [](Await& t) { return t.obj("Prop").position().x == 2; }},
         {"a scale with a handler of its own",
          [](Awaiter& a) {
-             return a.tween(a.require("Prop"), TweenRequest::scaleTo(3, 3).time(0.2f).then([&a] {
-                 a.note("own handler");
-             }));
+             return a.tween(a.require("Prop"), TweenRequest::scaleTo(3, 3).time(0.2f).then(
+                                                   [&a] { a.note("own handler"); }));
          },
          [](Awaiter& a) {
-             a.tweens().run(a.require("Twin"), TweenRequest::scaleTo(3, 3).time(0.2f).then([&a] {
-                 a.note("reference");
-             }));
+             a.tweens().run(a.require("Twin"), TweenRequest::scaleTo(3, 3).time(0.2f).then(
+                                                   [&a] { a.note("reference"); }));
          },
          [](Await& t) {
              return t.obj("Prop").localScale().x == 3 && t.w().count("own handler") == 1;
@@ -193,6 +191,7 @@ TEST_F(Await, AnEndGoesOnInTheFrameAndStageItsCompletionRuns) {
         heldAtEnd = c.atEnd(*this);
         game->frames(2);
         ASSERT_EQ(w().count("done"), 1);
+        EXPECT_EQ(w().count("done dropped"), 0);
         EXPECT_EQ(w().frameOf("done"), w().frameOf("reference"));
         EXPECT_EQ(w().frameOf("polled"), w().frameOf("reference") + 1);
         EXPECT_TRUE(heldAtEnd);
@@ -235,11 +234,10 @@ TEST_F(Await, WhatWillNeverCompleteEndsTheWaitInTheNextTimerStage) {
          [](Await&) {}, -1, 0},
         {"a looping move dropped",
          [](Awaiter& a) {
-             return a.tween(a.require("Prop"), TweenRequest::scaleTo(2, 2).time(0.1f).looping(
-                                                   LoopType::PingPong));
+             return a.tween(a.require("Prop"),
+                            TweenRequest::scaleTo(2, 2).time(0.1f).looping(LoopType::PingPong));
          },
-         [](Await& t) { t.game->engine().tweens().stop(t.obj("Prop"), TweenKind::Scale); },
-         24, 1},
+         [](Await& t) { t.game->engine().tweens().stop(t.obj("Prop"), TweenKind::Scale); }, 24, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +245,7 @@ TEST_F(Await, WhatWillNeverCompleteEndsTheWaitInTheNextTimerStage) {
         start(w().AwaitIt(c.wait));
         if (c.settle < 0) {
             EXPECT_EQ(w().frameOf("done"), frame());
+            EXPECT_EQ(w().count("done dropped"), 1);
             continue;
         }
         game->frames(c.settle);
@@ -255,6 +254,7 @@ TEST_F(Await, WhatWillNeverCompleteEndsTheWaitInTheNextTimerStage) {
         auto dropped = frame();
         game->frames(c.lag);
         EXPECT_EQ(w().frameOf("done"), dropped + c.lag);
+        EXPECT_EQ(w().count("done dropped"), 1) << "a completion handler would not have run";
         game->frames(120);
         EXPECT_EQ(w().count("done"), 1);
         EXPECT_EQ(game->engine().routineCount(), 0u);
@@ -281,9 +281,7 @@ TEST_F(Await, AScriptGoneMidWaitIsNeverResumedAndLeavesNothingBehind) {
          },
          1},
         {"a clip's end",
-         [&](Awaiter& a) {
-             return a.AwaitIt([&](Awaiter& b) { return b.clipEnds(playOnce(b)); });
-         },
+         [&](Awaiter& a) { return a.AwaitIt([&](Awaiter& b) { return b.clipEnds(playOnce(b)); }); },
          1},
         {"an inner routine",
          [](Awaiter& a) { return a.Outer([](Awaiter& b) { return b.Inner(1, "inner"); }); }, 2},
@@ -444,8 +442,8 @@ TEST_F(Await, AllAndAnyEndWhereTheDecidingWaitEnds) {
         start(w().Seconds(1.0, "plain"));
         game->seconds(2);
         ASSERT_EQ(w().count("done"), 1);
-        std::int64_t decided = std::string(c.decides) == "polled" ? w().frameOf("plain") + 1
-                                                                   : w().frameOf(c.decides);
+        std::int64_t decided =
+            std::string(c.decides) == "polled" ? w().frameOf("plain") + 1 : w().frameOf(c.decides);
         EXPECT_EQ(w().frameOf("done"), decided);
         if (c.stopped) {
             EXPECT_EQ(w().count(c.stopped), 0);

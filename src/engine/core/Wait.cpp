@@ -46,20 +46,16 @@ class UntilNode : public FrameNode {
 
 class SignalNode : public WaitNode {
   public:
-    explicit SignalNode(std::weak_ptr<SignalFire::State> state) : state_(std::move(state)) {}
-    ~SignalNode() override {
-        if (auto s = state_.lock()) s->wake = nullptr;
-    }
-    void arm(const WaitScope& scope) override {
-        if (auto s = state_.lock()) s->wake = scope.wake;
-    }
-    bool over() const override {
-        auto s = state_.lock();
-        return !s || s->fired;
-    }
+    SignalNode(std::shared_ptr<SignalFire::State> state, std::weak_ptr<char> held)
+        : state_(std::move(state)), held_(std::move(held)) {}
+    ~SignalNode() override { state_->wake = nullptr; }
+    void arm(const WaitScope& scope) override { state_->wake = scope.wake; }
+    bool over() const override { return state_->fired || held_.expired(); }
+    bool completed() const override { return state_->fired; }
 
   private:
-    std::weak_ptr<SignalFire::State> state_;
+    std::shared_ptr<SignalFire::State> state_;
+    std::weak_ptr<char> held_;
 };
 
 class RoutineNode : public WaitNode {
@@ -115,6 +111,16 @@ class GroupNode : public WaitNode {
             if (auto f = p->fault(); f && p->over()) return f;
         return {};
     }
+    // all(): every part came to its end; any(): one that is over did.
+    bool completed() const override {
+        bool any = false, every = true;
+        for (auto& p : parts_) {
+            bool c = p->over() && p->completed();
+            any = any || c;
+            every = every && c;
+        }
+        return every_ ? every : any || parts_.empty();
+    }
 
   private:
     std::vector<std::unique_ptr<WaitNode>> parts_;
@@ -136,7 +142,8 @@ Wait::Wait(TimedRoutine routine) : node_(std::make_unique<RoutineNode>(std::move
 
 std::pair<Wait, SignalFire> Wait::signal() {
     auto state = std::make_shared<SignalFire::State>();
-    return {Wait(std::make_unique<SignalNode>(state)), SignalFire(state)};
+    auto held = std::make_shared<char>();
+    return {Wait(std::make_unique<SignalNode>(state, held)), SignalFire(state, held)};
 }
 
 bool Wait::await_suspend(TimedRoutine::Handle h) {
@@ -148,9 +155,10 @@ bool Wait::await_suspend(TimedRoutine::Handle h) {
     return true;
 }
 
-void Wait::await_resume() const {
-    if (node_)
-        if (auto f = node_->fault()) std::rethrow_exception(f);
+bool Wait::await_resume() const {
+    if (!node_) return true;
+    if (auto f = node_->fault()) std::rethrow_exception(f);
+    return node_->completed();
 }
 
 Wait allOf(std::vector<Wait> waits) {

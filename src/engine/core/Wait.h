@@ -32,6 +32,8 @@ class WaitNode {
     virtual bool over() const = 0;
     // Set when what it waited for failed; the waiting routine then fails with it.
     virtual std::exception_ptr fault() const { return {}; }
+    // Once over: it came to its end, rather than being dropped on the way.
+    virtual bool completed() const { return true; }
 };
 
 // The ending side of a signal wait. Whatever ends the wait (a tween's completion, a clip's end)
@@ -43,11 +45,13 @@ class SignalFire {
         bool fired = false;
         std::function<void()> wake;
     };
-    explicit SignalFire(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    SignalFire(std::shared_ptr<State> state, std::shared_ptr<char> held)
+        : state_(std::move(state)), held_(std::move(held)) {}
     void operator()() const;
 
   private:
     std::shared_ptr<State> state_;
+    std::shared_ptr<char> held_;  // gone with the last copy: the wait knows none will fire
 };
 
 // Anything a routine can `co_await` beyond plain time: a signal, several waits at once (all(),
@@ -67,7 +71,9 @@ class Wait {
 
     bool await_ready() const noexcept { return !node_; }
     bool await_suspend(TimedRoutine::Handle h);
-    void await_resume() const;
+    // Whether it came to its end: false for a signal whose fire was dropped uncalled (a tween
+    // replaced, a clip stopped), so `if (co_await tween(...))` is what a completion handler was.
+    bool await_resume() const;
 
     std::unique_ptr<WaitNode> release() { return std::move(node_); }
 
