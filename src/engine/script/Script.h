@@ -90,9 +90,11 @@ class Script : public Component {
     RoutineHandle startRoutine(TimedRoutine routine);
     RoutineHandle startRoutine(std::string_view name);
     void stopAllRoutines();
-    // Waits on the game for a routine: `co_await tweenEnds(prop, TweenKind::Move)` until no tween
-    // of that kind runs or waits on the object (or the object is gone); `co_await
-    // animationEnds(animator)` until its clip has stopped playing (or the animator is gone).
+    // Waits on the game for a routine, polled in the timer stage (so from the frame after the
+    // end): `co_await tweenEnds(prop, TweenKind::Move)` until no tween of that kind runs or waits
+    // on the object (or the object is gone); `co_await animationEnds(animator)` until its clip
+    // has stopped playing (or the animator is gone). To go on in the very frame and stage of the
+    // end, await tween() and clipEnds() below.
     WaitUntil tweenEnds(SceneObject& object, TweenKind kind) const;
     WaitUntil animationEnds(SpriteAnimator& animator) const;
     // Runs the request now (as tweens().run does) and gives its end to `co_await`: the routine
