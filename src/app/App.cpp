@@ -23,6 +23,7 @@
 #include "engine/audio/ClipLength.h"
 #include "engine/audio/TimedAudio.h"
 #include "engine/render/Camera.h"
+#include "engine/scenefile/ClassReference.h"
 #include "engine/services/UserFolders.h"
 #include "frontends/headless/HeadlessRunner.h"
 #include "frontends/sdl/GameWindow.h"
@@ -33,6 +34,7 @@
 #include "frontends/sdl/SdlLinkSystem.h"
 #include "frontends/sdl/StageRenderer.h"
 #include "frontends/sdl/WindowRunner.h"
+#include "game/GameClasses.h"
 #include "game/GameGuides.h"
 #include "robot/Autoplay.h"
 
@@ -419,6 +421,12 @@ int runApp(int argc, char** argv) {
     }
     if (cl.version) {
         std::cout << CommandLine::versionText() << "\n";
+        return kExitOk;
+    }
+    if (cl.classes) {
+        ClassRegistry registry;
+        registerGameClasses(registry);
+        std::cout << classReference(registry);
         return kExitOk;
     }
     try {

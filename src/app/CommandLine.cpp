@@ -72,6 +72,7 @@ const char* CommandLine::usage() {
   --stats FILE        at exit, write JSON figures of the run (first frame, frame time, memory)
   --font FILE         draw text with this font file instead of the game's own
   --check             check every scene file and exit
+  --classes           list every class a scene file may use, with its fields, and exit
   --help              show this help
   --version           print the game's version and exit
 )";
@@ -150,6 +151,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.fontFile = value();
         } else if (a == "--check") {
             c.check = true;
+        } else if (a == "--classes") {
+            c.classes = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--version") {

@@ -42,6 +42,7 @@ struct CommandLine {
     bool autoplay = false;
     std::optional<int> rounds;  // with autoplay: stop after this many whole rounds
     bool check = false;
+    bool classes = false;  // print the class reference and exit
     bool help = false;
     bool version = false;
 

@@ -4,8 +4,8 @@ namespace cake {
 
 class ClassRegistry;
 
-// The one list of every script class of the game, engine components included: a scene file can
-// name exactly these.
+// Every script class of the game, engine components included, as the folders register them: a
+// scene file can name exactly these.
 void registerGameClasses(ClassRegistry& registry);
 
 }  // namespace cake

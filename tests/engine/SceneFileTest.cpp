@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/scenefile/DeclaredObjects.h"
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/services/AssetPaths.h"
 #include "game/GameClasses.h"
@@ -107,22 +108,13 @@ TEST(SceneFile, EveryRealSceneLoads) {
     EXPECT_EQ(game.engine().catalogue().at(2)->name, "Scene1");
 }
 
-TEST(SceneFile, EveryScriptFindsTheObjectsItLooksUpInItsScene) {
+TEST(SceneFile, EveryScriptFindsTheObjectsItUsesInItsScene) {
     TestGame game;
     Builder b;
     for (auto& entry : game.engine().catalogue().entries()) {
         auto built = b.builder.loadFile(b.assets.scene(entry.file));
-        std::set<std::string> names;
-        std::vector<const Component*> components;
-        for (auto& root : built.roots)
-            root->forEachInTree([&](SceneObject& o) {
-                names.insert(o.name());
-                for (auto& c : o.components()) components.push_back(c.get());
-            });
-        for (auto* c : components)
-            for (auto& wanted : c->classInfo().lookups)
-                EXPECT_TRUE(names.count(wanted))
-                    << entry.file << ": " << c->typeName() << " looks up \"" << wanted
-                    << "\", which the scene does not have";
+        for (auto& fault : missingDeclaredObjects(built.roots))
+            ADD_FAILURE() << entry.file << ": " << fault.component->typeName() << ": "
+                          << fault.message;
     }
 }

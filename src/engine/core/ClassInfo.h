@@ -45,6 +45,17 @@ struct RoutineInfo {
     std::function<TimedRoutine(Component&, std::optional<int>)> make;
 };
 
+// An object of its scene a script works with, by name. The scene file must have it, with the
+// component, unless it is kept: one the script makes itself or that a kept object brings along
+// from the scene before.
+struct UseInfo {
+    std::string name;
+    std::string type;  // a component class, or "object" for the object itself
+    bool kept = false;
+    std::function<bool(const SceneObject&)> fits;  // has the component
+    std::function<void(Component&)> bind;
+};
+
 // The class table of one component or script class: how the scene files create it and set its
 // fields, and which handlers and routines buttons and delayed calls can reach by name.
 class ClassInfo {
@@ -56,8 +67,10 @@ class ClassInfo {
     std::map<std::string, FieldInfo, std::less<>> fields;
     std::map<std::string, HandlerInfo, std::less<>> handlers;
     std::map<std::string, RoutineInfo, std::less<>> routines;
-    // Object names the class looks up in its scene; a check proves every scene has them.
-    std::vector<std::string> lookups;
+    // The objects of its scene the class works with, in the order of its table.
+    std::vector<UseInfo> uses;
+    // Scripts the class puts on objects in play: their objects are needed in its scene too.
+    std::vector<const ClassInfo*> attaches;
     bool isScript = false;
     // Checks that need the whole file in place (a button's message exists on its target).
     std::function<void(const Component&, FieldContext&)> validate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "engine/core/ClassInfo.h"
 #include "engine/core/FieldReaders.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/core/SceneObject.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -130,8 +133,23 @@ class ClassTable {
         }};
         return *this;
     }
-    ClassTable& looksUp(std::initializer_list<const char*> names) {
-        for (auto* n : names) info_.lookups.emplace_back(n);
+    // An object of the scene the script works with: the scene file must have it, with the
+    // component U (any object, for SceneObject).
+    template <class U, class B>
+    ClassTable& uses(const std::string& name, Uses<U> B::*m) {
+        return declare(name, m, false);
+    }
+    // One it works with that the scene file need not have: the script makes it itself, or a kept
+    // object brings it along from the scene before.
+    template <class U, class B>
+    ClassTable& keeps(const std::string& name, Uses<U> B::*m) {
+        return declare(name, m, true);
+    }
+
+    // A script class this one attaches to objects in play (the bite input once the greeting is
+    // over): a scene that has this class must have that one's objects too.
+    ClassTable& attaches(const ClassInfo& script) {
+        info_.attaches.push_back(&script);
         return *this;
     }
 
@@ -145,6 +163,30 @@ class ClassTable {
     ClassInfo build() { return std::move(info_); }
 
   private:
+    // B: T itself, or the base class that holds the member.
+    template <class U, class B>
+    ClassTable& declare(const std::string& name, Uses<U> B::*m, bool kept) {
+        static_assert(std::is_base_of_v<B, T>);
+        UseInfo use;
+        use.name = name;
+        use.kept = kept;
+        if constexpr (std::is_same_v<U, SceneObject>) {
+            use.type = "object";
+            use.fits = [](const SceneObject&) { return true; };
+        } else {
+            use.type = U::classInfo().name;
+            use.fits = [](const SceneObject& o) { return o.get<U>() != nullptr; };
+        }
+        // The name lives as long as the class table, which outlives every script made from it.
+        auto stored = std::make_shared<const std::string>(name);
+        use.bind = [m, stored](Component& c) {
+            auto& script = static_cast<T&>(c);
+            (script.*m).bind(script, *stored);
+        };
+        info_.uses.push_back(std::move(use));
+        return *this;
+    }
+
     template <class V, class R>
     ClassTable& add(const std::string& name, const char* kind, V T::*m, R reader) {
         info_.fields[name] =

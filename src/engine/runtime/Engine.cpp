@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/input/TouchRouter.h"
+#include "engine/scenefile/DeclaredObjects.h"
 #include "engine/script/Script.h"
 #include "engine/services/AssetPaths.h"
 #include "engine/services/Log.h"
@@ -95,7 +96,7 @@ void Engine::guarded(Script& script, std::string_view step, const std::function<
     }
 }
 
-void Engine::reportFault(Script& s, const std::string& step, const std::string& message) {
+void Engine::reportFault(const Component& s, const std::string& step, const std::string& message) {
     std::string text =
         std::string(s.typeName()) + " on \"" + s.object().name() + "\", " + step + ": " + message;
     if (reportedFaults_.insert(text).second) services_.log.error(text);
@@ -363,6 +364,10 @@ bool Engine::loadNow(int index) {
     // Templates are never in the scene graph: the old scene's go with it.
     templates_ = std::move(built.templates);
     services_.trace.emit("scene", {{"name", entry->name}, {"index", index}});
+    // Before any creation step: the scene plays on, and the step that needs the object stops
+    // there with a fault of its own.
+    for (auto& fault : missingDeclaredObjects(built.roots))
+        reportFault(*fault.component, "scene load", fault.message);
     scene_.addRoots(std::move(built.roots));
     return true;
 }
@@ -371,7 +376,11 @@ std::vector<std::string> Engine::checkAllScenes() const {
     std::vector<std::string> errors;
     for (auto& e : catalogue_.entries()) {
         try {
-            builder_.loadFile(services_.assets.scene(e.file));
+            auto built = builder_.loadFile(services_.assets.scene(e.file));
+            for (auto& fault : missingDeclaredObjects(built.roots))
+                errors.push_back(e.file + ": " + std::string(fault.component->typeName()) +
+                                 " on \"" + fault.component->object().name() +
+                                 "\", scene load: " + fault.message);
         } catch (const SceneFileError& err) {
             errors.emplace_back(err.what());
         }

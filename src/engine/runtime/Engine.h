@@ -115,7 +115,7 @@ class Engine : public SceneObserver, public ScriptHost, public FrameActions {
     void runTicks(float dt);
     void applyPendingLoad();
     bool loadNow(int buildIndex);
-    void reportFault(Script& s, const std::string& step, const std::string& message);
+    void reportFault(const Component& s, const std::string& step, const std::string& message);
     void compactLists();
     std::unique_ptr<SceneObject> copyLive(const SceneObject& original);
 

@@ -12,6 +12,11 @@
 
 namespace cake {
 
+void Script::attachHost(ScriptHost* host) {
+    host_ = host;
+    for (auto& use : classInfo().uses) use.bind(*this);
+}
+
 void Script::setEnabled(bool enabled) {
     if (enabled == this->enabled()) return;
     Component::setEnabled(enabled);

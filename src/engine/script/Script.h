@@ -66,7 +66,8 @@ class Script : public Component {
     Script(const Script& other) : Component(other) {}
 
     // Engine bookkeeping.
-    void attachHost(ScriptHost* host) { host_ = host; }
+    // Joining a scene also binds the objects the class table declares.
+    void attachHost(ScriptHost* host);
     ScriptHost& host() const { return *host_; }
     bool awoken = false;
     bool started = false;

@@ -19,65 +19,66 @@ constexpr Vec2 kEggExit{4.8f, 0.38f};
 }  // namespace
 
 struct SceneOne::Pour {
-    const char* stream;  // started by the adding operation
-    const char* sound;   // started by the drag script as the prop tips
+    Uses<ParticleEmitter> SceneOne::*stream;  // started by the adding operation
+    Uses<SoundSource> SceneOne::*sound;       // started by the drag script as the prop tips
     bool soundStopsFirst;
     double seconds;
-    const char* layer;  // what shows of it in the bowl; none where it melts into the rest
-    const char* prop;
+    // What shows of it in the bowl; none where it melts into the rest.
+    Uses<SceneObject> SceneOne::*layer;
+    Uses<SceneObject> SceneOne::*prop;
     Vec2 exit;
-    const char* next;
+    Uses<SceneObject> SceneOne::*next;
     Vec2 nextSpot;
 };
 
 namespace {
-constexpr SceneOne::Pour kCorn{.stream = "CornParticls",
-                               .sound = "FlourSound",
+constexpr SceneOne::Pour kCorn{.stream = &SceneOne::cornParticls,
+                               .sound = &SceneOne::flourSound,
                                .soundStopsFirst = true,
                                .seconds = 1.2,
-                               .layer = "BowlCornFlour",
-                               .prop = "CornFlour",
+                               .layer = &SceneOne::bowlCornFlour,
+                               .prop = &SceneOne::cornFlour,
                                .exit = kExitRight,
-                               .next = "Sugar",
+                               .next = &SceneOne::sugar,
                                .nextSpot = BatterSpots::waiting};
 // Sugar melts into the corn flour: no layer of its own.
-constexpr SceneOne::Pour kSugar{.stream = "SugarParticls",
-                                .sound = "FlourSound",
+constexpr SceneOne::Pour kSugar{.stream = &SceneOne::sugarParticls,
+                                .sound = &SceneOne::flourSound,
                                 .soundStopsFirst = true,
                                 .seconds = 1.2,
                                 .layer = nullptr,
-                                .prop = "Sugar",
+                                .prop = &SceneOne::sugar,
                                 .exit = kExitRight,
-                                .next = "BakingPowder",
+                                .next = &SceneOne::bakingPowder,
                                 .nextSpot = BatterSpots::waiting};
-constexpr SceneOne::Pour kPowder{.stream = "BakingParticls",
-                                 .sound = "FlourSound",
+constexpr SceneOne::Pour kPowder{.stream = &SceneOne::bakingParticls,
+                                 .sound = &SceneOne::flourSound,
                                  .soundStopsFirst = true,
                                  .seconds = 1.2,
-                                 .layer = "BowlBackigPwdr",
-                                 .prop = "BakingPowder",
+                                 .layer = &SceneOne::bowlBackigPwdr,
+                                 .prop = &SceneOne::bakingPowder,
                                  .exit = kExitRight,
-                                 .next = "Flour",
+                                 .next = &SceneOne::flour,
                                  .nextSpot = BatterSpots::flourWaiting};
 // The flour sack lives on the left of the bowl and goes back that way.
-constexpr SceneOne::Pour kFlour{.stream = "FlourParticls",
-                                .sound = "FlourSound",
+constexpr SceneOne::Pour kFlour{.stream = &SceneOne::flourParticls,
+                                .sound = &SceneOne::flourSound,
                                 .soundStopsFirst = true,
                                 .seconds = 1.2,
-                                .layer = "BowlFlour",
-                                .prop = "Flour",
+                                .layer = &SceneOne::bowlFlour,
+                                .prop = &SceneOne::flour,
                                 .exit = kExitLeft,
-                                .next = "MilkJug",
+                                .next = &SceneOne::milkJug,
                                 .nextSpot = BatterSpots::waiting};
 // The milk's stream runs dry before its gurgle ends, and it leaves no layer of its own.
-constexpr SceneOne::Pour kMilk{.stream = "MilkParticls",
-                               .sound = "MilkSound",
+constexpr SceneOne::Pour kMilk{.stream = &SceneOne::milkParticls,
+                               .sound = &SceneOne::milkSound,
                                .soundStopsFirst = false,
                                .seconds = 1.5,
                                .layer = nullptr,
-                               .prop = "MilkJug",
+                               .prop = &SceneOne::milkJug,
                                .exit = kExitRight,
-                               .next = "Egg",
+                               .next = &SceneOne::egg,
                                .nextSpot = BatterSpots::waiting};
 }  // namespace
 
@@ -102,83 +103,71 @@ const ClassInfo& SceneOne::classInfo() {
             .handler("MixingCmplt_Func", &SceneOne::MixingCmplt_Func)
             .handler("NextButton", &SceneOne::NextButton)
             .routine("WaitNext", &SceneOne::WaitNext)
-            .looksUp({"Bowl",
-                      "CornFlour",
-                      "Sugar",
-                      "BakingPowder",
-                      "Flour",
-                      "MilkJug",
-                      "Egg",
-                      "Egg_Yolk",
-                      "BowlCornFlour",
-                      "BowlBackigPwdr",
-                      "BowlFlour",
-                      "BowlEgg",
-                      "CornParticls",
-                      "SugarParticls",
-                      "BakingParticls",
-                      "FlourParticls",
-                      "MilkParticls",
-                      "ItmEndParticls",
-                      "FlourSound",
-                      "MilkSound",
-                      "EggSound",
-                      "Mixer",
-                      "MixingLayer",
-                      "MixerSound",
-                      "EndParticls",
-                      "EndSound",
-                      "NextBtn",
-                      "BtnSound"})
+            .uses("Bowl", &SceneOne::bowl)
+            .uses("CornFlour", &SceneOne::cornFlour)
+            .uses("Sugar", &SceneOne::sugar)
+            .uses("BakingPowder", &SceneOne::bakingPowder)
+            .uses("Flour", &SceneOne::flour)
+            .uses("MilkJug", &SceneOne::milkJug)
+            .uses("Egg", &SceneOne::egg)
+            .uses("Egg_Yolk", &SceneOne::eggYolk)
+            .uses("BowlCornFlour", &SceneOne::bowlCornFlour)
+            .uses("BowlBackigPwdr", &SceneOne::bowlBackigPwdr)
+            .uses("BowlFlour", &SceneOne::bowlFlour)
+            .uses("BowlEgg", &SceneOne::bowlEgg)
+            .uses("CornParticls", &SceneOne::cornParticls)
+            .uses("SugarParticls", &SceneOne::sugarParticls)
+            .uses("BakingParticls", &SceneOne::bakingParticls)
+            .uses("FlourParticls", &SceneOne::flourParticls)
+            .uses("MilkParticls", &SceneOne::milkParticls)
+            .uses("ItmEndParticls", &SceneOne::itmEndParticls)
+            .uses("FlourSound", &SceneOne::flourSound)
+            .uses("MilkSound", &SceneOne::milkSound)
+            .uses("EggSound", &SceneOne::eggSound)
+            .uses("Mixer", &SceneOne::mixer)
+            .uses("MixingLayer", &SceneOne::mixingLayer)
+            .uses("MixerSound", &SceneOne::mixerSound)
+            .uses("EndParticls", &SceneOne::endParticls)
+            .uses("EndSound", &SceneOne::endSound)
+            .uses("NextBtn", &SceneOne::nextBtn)
             .build();
     return info;
 }
 
 void SceneOne::start() {
     tweens().run(
-        require("Bowl"),
+        *bowl,
         TweenRequest::moveTo(-0.09914008f, -2.445455f).time(0.4f).after(0.8f).easing(Ease::Spring));
-    tweens().run(require("CornFlour"),
-                 TweenRequest::moveTo(BatterSpots::waiting.x, BatterSpots::waiting.y)
-                     .time(0.3f)
-                     .after(1.1f)
-                     .easing(Ease::Spring));
+    tweens().run(*cornFlour, TweenRequest::moveTo(BatterSpots::waiting.x, BatterSpots::waiting.y)
+                                 .time(0.3f)
+                                 .after(1.1f)
+                                 .easing(Ease::Spring));
     require(egg_ylk, "egg_ylk").setActive(false);
     require(itemsObj, "itemsObj").setActive(true);
 }
 
 // --- helpers ----------------------------------------------------------------------------------
 
-void SceneOne::playParticles(const char* name) {
-    require<ParticleEmitter>(require(name)).play();
-}
-void SceneOne::stopParticles(const char* name) {
-    require<ParticleEmitter>(require(name)).stop();
-}
-void SceneOne::stopSound(const char* name) {
-    require<SoundSource>(require(name)).stop();
+void SceneOne::showLayer(const Uses<SceneObject>& layer, float seconds) {
+    tweens().run(*layer, TweenRequest::scaleTo(1, 1).time(seconds).easing(Ease::Spring));
 }
 
-void SceneOne::showLayer(const char* name, float seconds) {
-    tweens().run(require(name), TweenRequest::scaleTo(1, 1).time(seconds).easing(Ease::Spring));
-}
-
-void SceneOne::tipBackAndLeave(const char* prop, Vec2 exit) {
-    SceneObject& o = require(prop);
+void SceneOne::tipBackAndLeave(const Uses<SceneObject>& prop, Vec2 exit) {
+    SceneObject& o = *prop;
     tweens().run(o, TweenRequest::rotateTo({0, 0, 0}).time(0.2f).easing(Ease::Linear));
     tweens().run(o,
                  TweenRequest::moveTo(exit.x, exit.y).time(0.2f).after(0.2f).easing(Ease::Linear));
 }
 
-void SceneOne::bringIn(const char* prop, Vec2 spot) {
-    tweens().run(require(prop),
+void SceneOne::bringIn(const Uses<SceneObject>& prop, Vec2 spot) {
+    tweens().run(*prop,
                  TweenRequest::moveTo(spot.x, spot.y).time(0.3f).after(1.1f).easing(Ease::Spring));
 }
 
 // --- the six ingredients ----------------------------------------------------------------------
 
 void SceneOne::CornAdding() {
-    playParticles(kCorn.stream);
+    (this->*kCorn.stream)->play();
     startRoutine("WaitCorn");
 }
 TimedRoutine SceneOne::WaitCorn() {
@@ -186,7 +175,7 @@ TimedRoutine SceneOne::WaitCorn() {
 }
 
 void SceneOne::SugarAdding() {
-    playParticles(kSugar.stream);
+    (this->*kSugar.stream)->play();
     startRoutine("WaitSugar");
 }
 TimedRoutine SceneOne::WaitSugar() {
@@ -194,7 +183,7 @@ TimedRoutine SceneOne::WaitSugar() {
 }
 
 void SceneOne::BackingPowderAdding() {
-    playParticles(kPowder.stream);
+    (this->*kPowder.stream)->play();
     startRoutine("WaitPowder");
 }
 TimedRoutine SceneOne::WaitPowder() {
@@ -202,7 +191,7 @@ TimedRoutine SceneOne::WaitPowder() {
 }
 
 void SceneOne::FlourAdding() {
-    playParticles(kFlour.stream);
+    (this->*kFlour.stream)->play();
     startRoutine("WaitFlour");
 }
 TimedRoutine SceneOne::WaitFlour() {
@@ -211,8 +200,8 @@ TimedRoutine SceneOne::WaitFlour() {
 
 // The jug's pouring clip is left to run out on its own.
 void SceneOne::MilkAdding() {
-    playParticles(kMilk.stream);
-    require<SpriteAnimator>(require(kMilk.prop)).play();
+    (this->*kMilk.stream)->play();
+    require<SpriteAnimator>(*(this->*kMilk.prop)).play();
     startRoutine("WaitMilk");
 }
 TimedRoutine SceneOne::WaitMilk() {
@@ -221,13 +210,13 @@ TimedRoutine SceneOne::WaitMilk() {
 
 TimedRoutine SceneOne::pourEnds(Pour pour) {
     co_await wait(pour.seconds);
-    if (pour.soundStopsFirst) stopSound(pour.sound);
-    stopParticles(pour.stream);
-    if (!pour.soundStopsFirst) stopSound(pour.sound);
-    playParticles("ItmEndParticls");
-    if (pour.layer) showLayer(pour.layer);
-    tipBackAndLeave(pour.prop, pour.exit);
-    bringIn(pour.next, pour.nextSpot);
+    if (pour.soundStopsFirst) (this->*pour.sound)->stop();
+    (this->*pour.stream)->stop();
+    if (!pour.soundStopsFirst) (this->*pour.sound)->stop();
+    itmEndParticls->play();
+    if (pour.layer) showLayer(this->*pour.layer);
+    tipBackAndLeave(this->*pour.prop, pour.exit);
+    bringIn(this->*pour.next, pour.nextSpot);
 }
 
 void SceneOne::EggAdding() {
@@ -236,23 +225,21 @@ void SceneOne::EggAdding() {
 
 TimedRoutine SceneOne::WaitEgg() {
     co_await wait(0.2);
-    require<ToolkitSprite>(require("Egg")).setSprite("egg-3");
+    require<ToolkitSprite>(*egg).setSprite("egg-3");
     require(egg_ylk, "egg_ylk").setActive(true);
-    tweens().run(require("Egg_Yolk"),
-                 TweenRequest::moveTo(0.03f, -1.72f).time(0.2f).easing(Ease::Linear));
+    tweens().run(*eggYolk, TweenRequest::moveTo(0.03f, -1.72f).time(0.2f).easing(Ease::Linear));
     co_await wait(0.3);
-    stopSound("EggSound");
-    showLayer("BowlEgg", 0.1f);
-    playParticles("ItmEndParticls");
+    eggSound->stop();
+    showLayer(bowlEgg, 0.1f);
+    itmEndParticls->play();
     require(egg_ylk, "egg_ylk").setActive(false);
     co_await wait(0.2);
-    tweens().run(require("Egg"),
+    tweens().run(*egg,
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    tweens().run(require("Mixer"),
-                 TweenRequest::moveTo(BatterSpots::mixerRest.x, BatterSpots::mixerRest.y)
-                     .time(0.2f)
-                     .after(0.2f)
-                     .easing(Ease::Linear));
+    tweens().run(*mixer, TweenRequest::moveTo(BatterSpots::mixerRest.x, BatterSpots::mixerRest.y)
+                             .time(0.2f)
+                             .after(0.2f)
+                             .easing(Ease::Linear));
 }
 
 // --- mixing and on to the oven ----------------------------------------------------------------
@@ -260,24 +247,24 @@ TimedRoutine SceneOne::WaitEgg() {
 // Called on every frame the mixer is held in the bowl: every step is safe to repeat.
 void SceneOne::MixingFunc() {
     require(itemsObj, "itemsObj").setActive(false);
-    SceneObject& layer = require("MixingLayer");
+    SceneObject& layer = *mixingLayer;
     tweens().run(layer, TweenRequest::scaleTo(1, 1).time(0.1f).easing(Ease::Spring));
     auto& mixing = require<SpriteAnimator>(layer);
     mixing.setCompletionHandler(whileAlive([this] { MixingCmplt_Func(); }));
-    keepHeldClipRunning(mixing, require<SoundSource>(require("MixerSound")));
-    require<ToolkitSprite>(require("Mixer")).setSprite("mixer1");
+    keepHeldClipRunning(mixing, *mixerSound);
+    require<ToolkitSprite>(*mixer).setSprite("mixer1");
 }
 
 void SceneOne::MixingCmplt_Func() {
-    SceneObject& mixer = require("Mixer");
-    if (auto* drag = mixer.get<Drag>()) mixer.removeComponent(*drag);
-    tweens().run(mixer,
+    SceneObject& used = *mixer;
+    if (auto* drag = used.get<Drag>()) used.removeComponent(*drag);
+    tweens().run(used,
                  TweenRequest::moveTo(kEggExit.x, kEggExit.y).time(0.4f).easing(Ease::Spring));
-    require("NextBtn").setPosition({BatterSpots::next.x, BatterSpots::next.y, 0});
-    stopSound("MixerSound");
-    playParticles("ItmEndParticls");
-    require<SoundSource>(require("EndSound")).play();
-    playParticles("EndParticls");
+    nextBtn->setPosition({BatterSpots::next.x, BatterSpots::next.y, 0});
+    mixerSound->stop();
+    itmEndParticls->play();
+    endSound->play();
+    endParticls->play();
 }
 
 void SceneOne::NextButton() {

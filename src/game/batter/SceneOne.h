@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -13,6 +16,13 @@ class SceneOne : public Script {
 
     ObjectRef egg_ylk;   // the yolk, shown only while the egg cracks
     ObjectRef itemsObj;  // shown for the ingredients, hidden once mixing starts
+
+    Uses<SceneObject> bowl, cornFlour, sugar, bakingPowder, flour, milkJug, egg, eggYolk;
+    Uses<SceneObject> bowlCornFlour, bowlBackigPwdr, bowlFlour, bowlEgg;  // the bowl's layers
+    Uses<ParticleEmitter> cornParticls, sugarParticls, bakingParticls, flourParticls, milkParticls,
+        itmEndParticls, endParticls;
+    Uses<SoundSource> flourSound, milkSound, eggSound, mixerSound, endSound;
+    Uses<SceneObject> mixer, mixingLayer, nextBtn;
 
     void start() override;
 
@@ -42,14 +52,11 @@ class SceneOne : public Script {
     // ingredient tips back and leaves, and the next one comes in for its turn.
     TimedRoutine pourEnds(Pour pour);
 
-    void playParticles(const char* name);
-    void stopParticles(const char* name);
-    void stopSound(const char* name);
     // A bowl layer grows into view.
-    void showLayer(const char* name, float seconds = 0.2f);
+    void showLayer(const Uses<SceneObject>& layer, float seconds = 0.2f);
     // The poured ingredient stands up again and goes.
-    void tipBackAndLeave(const char* prop, Vec2 exit);
-    void bringIn(const char* prop, Vec2 spot);
+    void tipBackAndLeave(const Uses<SceneObject>& prop, Vec2 exit);
+    void bringIn(const Uses<SceneObject>& prop, Vec2 spot);
 };
 
 }  // namespace cake

@@ -9,24 +9,27 @@ namespace cake {
 const ClassInfo& CakesDrag::classInfo() {
     static const ClassInfo info = [] {
         ClassTable<CakesDrag> table("CakesDrag");
-        describe(table).looksUp({"CakesCollect", "Cake", "ChangeSound", "EndParticls"});
+        describe(table)
+            .uses("CakesCollect", &CakesDrag::holder)
+            .uses("Cake", &CakesDrag::cake)
+            .uses("ChangeSound", &CakesDrag::changeSound)
+            .uses("EndParticls", &CakesDrag::endParticls);
         return table.build();
     }();
     return info;
 }
 
 const StripItemDrag::Placement& CakesDrag::placement() const {
-    static const Placement area{"CakesCollect", -2.98f, 1.15f,
-                                -3.97f,         1.15f,  {-0.2310032f, -1.503985f, 0}};
+    static const Placement area{-2.98f, 1.15f, -3.97f, 1.15f, {-0.2310032f, -1.503985f, 0}};
     return area;
 }
 
 void CakesDrag::placingActions(SceneObject& placed) {
     GameManager::Instance(state()).cakeCheck = true;
-    require("Cake").setLocalScale({0, 0, 0});
+    cake->setLocalScale({0, 0, 0});
     placed.setLocalScale({1, 1, 0});
-    require<SoundSource>(require("ChangeSound")).play();
-    require<ParticleEmitter>(require("EndParticls")).play();
+    changeSound->play();
+    endParticls->play();
 }
 
 }  // namespace cake

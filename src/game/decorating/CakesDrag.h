@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "game/decorating/StripItemDrag.h"
 
 namespace cake {
@@ -8,6 +10,10 @@ namespace cake {
 class CakesDrag : public StripItemDrag {
   public:
     static const ClassInfo& classInfo();
+
+    Uses<SceneObject> cake;  // the plain cake, hidden by a design
+    Uses<SoundSource> changeSound;
+    Uses<ParticleEmitter> endParticls;
 
   protected:
     const Placement& placement() const override;

@@ -9,23 +9,25 @@ namespace cake {
 const ClassInfo& DollDrag::classInfo() {
     static const ClassInfo info = [] {
         ClassTable<DollDrag> table("DollDrag");
-        describe(table).looksUp({"DollsCollect", "D_ChangeSound", "BgParticls1"});
+        describe(table)
+            .uses("DollsCollect", &DollDrag::holder)
+            .uses("D_ChangeSound", &DollDrag::changeSound)
+            .uses("BgParticls1", &DollDrag::bgParticls1);
         return table.build();
     }();
     return info;
 }
 
 const StripItemDrag::Placement& DollDrag::placement() const {
-    static const Placement area{"DollsCollect", -2.98f, 1.54f,
-                                -3.97f,         4.33f,  {-0.254534f, 1.939426f, 0}};
+    static const Placement area{-2.98f, 1.54f, -3.97f, 4.33f, {-0.254534f, 1.939426f, 0}};
     return area;
 }
 
 void DollDrag::placingActions(SceneObject& placed) {
     placed.setLocalScale({1, 1, 0});
-    require<SoundSource>(require("D_ChangeSound")).play();
+    changeSound->play();
     GameManager::Instance(state()).dollCheck = true;
-    require<ParticleEmitter>(require("BgParticls1")).play();
+    bgParticls1->play();
 }
 
 }  // namespace cake

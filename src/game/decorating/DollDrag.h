@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "game/decorating/StripItemDrag.h"
 
 namespace cake {
@@ -8,6 +10,9 @@ namespace cake {
 class DollDrag : public StripItemDrag {
   public:
     static const ClassInfo& classInfo();
+
+    Uses<SoundSource> changeSound;
+    Uses<ParticleEmitter> bgParticls1;
 
   protected:
     const Placement& placement() const override;

@@ -11,25 +11,32 @@
 namespace cake {
 
 const ClassInfo& SceneFour::classInfo() {
-    static const ClassInfo info =
-        ClassTable<SceneFour>("SceneFour")
-            .field("dollPanel", &SceneFour::dollPanel)
-            .field("cakepanel", &SceneFour::cakepanel)
-            .handler("DollButton", &SceneFour::DollButton)
-            .handler("CakeButton", &SceneFour::CakeButton)
-            .handler("NextButton", &SceneFour::NextButton)
-            .routine("WaitNext", &SceneFour::WaitNext)
-            .handler("Paused_Fun", &SceneFour::Paused_Fun)
-            .looksUp({"BtnSound", "NxtSound", "EndSound", "EndParticls", "NextBtn", "MainObject",
-                      "P_Bg", "Paused_Menu", "P_Resume_X", "Panel", "DollsCollect", "CakesCollect"})
-            .build();
+    static const ClassInfo info = ClassTable<SceneFour>("SceneFour")
+                                      .field("dollPanel", &SceneFour::dollPanel)
+                                      .field("cakepanel", &SceneFour::cakepanel)
+                                      .handler("DollButton", &SceneFour::DollButton)
+                                      .handler("CakeButton", &SceneFour::CakeButton)
+                                      .handler("NextButton", &SceneFour::NextButton)
+                                      .routine("WaitNext", &SceneFour::WaitNext)
+                                      .handler("Paused_Fun", &SceneFour::Paused_Fun)
+                                      .uses("NxtSound", &SceneFour::nxtSound)
+                                      .uses("EndSound", &SceneFour::endSound)
+                                      .uses("EndParticls", &SceneFour::endParticls)
+                                      .uses("NextBtn", &SceneFour::nextBtn)
+                                      .uses("MainObject", &SceneFour::mainObject)
+                                      .uses("P_Bg", &SceneFour::pBg)
+                                      .uses("Paused_Menu", &SceneFour::pausedMenu)
+                                      .uses("P_Resume_X", &SceneFour::pResumeX)
+                                      .uses("Panel", &SceneFour::panel)
+                                      .uses("DollsCollect", &SceneFour::dollsCollect)
+                                      .uses("CakesCollect", &SceneFour::cakesCollect)
+                                      .build();
     return info;
 }
 
 // The pause button of the cooking scenes' panel opens it this scene's own way.
 void SceneFour::awake() {
-    SceneObject* pause = find("Paused_Menu");
-    ToolkitButton* button = pause ? pause->get<ToolkitButton>() : nullptr;
+    ToolkitButton* button = pausedMenu.find();
     if (!button) return;
     button->target = object();
     button->setActionUp("Paused_Fun");
@@ -41,16 +48,16 @@ void SceneFour::awake() {
 void SceneFour::start() {
     GameManager& gm = GameManager::Instance(state());
     gm.bolCheck = false;
-    gm.dollCheck = !require("DollsCollect").children().empty();
-    gm.cakeCheck = !require("CakesCollect").children().empty();
+    gm.dollCheck = !dollsCollect->children().empty();
+    gm.cakeCheck = !cakesCollect->children().empty();
 }
 
 void SceneFour::update() {
     GameManager& gm = GameManager::Instance(state());
     if (!gm.dollCheck || !gm.cakeCheck || gm.bolCheck) return;
-    require("NextBtn").setPosition({2.498236f, -3.13f, 0});
-    require<SoundSource>(require("EndSound")).play();
-    require<ParticleEmitter>(require("EndParticls")).play();
+    nextBtn->setPosition({2.498236f, -3.13f, 0});
+    endSound->play();
+    endParticls->play();
     gm.dollCheck = false;
     gm.cakeCheck = false;
     gm.bolCheck = true;
@@ -67,8 +74,8 @@ void SceneFour::CakeButton() {
 }
 
 void SceneFour::NextButton() {
-    keepAcrossLoads(require("MainObject"));
-    require<SoundSource>(require("NxtSound")).play();
+    keepAcrossLoads(*mainObject);
+    nxtSound->play();
     startRoutine("WaitNext");
 }
 
@@ -80,11 +87,11 @@ TimedRoutine SceneFour::WaitNext() {
 // This scene's own way of opening the pause panel: a later, gentler pop, and "Panel" set aside.
 void SceneFour::Paused_Fun() {
     log().info("Paused Fun Activate");
-    tweens().run(require("P_Bg"),
+    tweens().run(*pBg,
                  TweenRequest::scaleTo(Vec3{1, 1, 1}).time(0.5f).after(0.5f).easing(Ease::OutBack));
-    require<ToolkitButton>(require("Paused_Menu")).setEnabled(false);
-    require<ToolkitButton>(require("P_Resume_X")).setEnabled(true);
-    require("Panel").setLocalPosition({200, -100, 0});
+    pausedMenu->setEnabled(false);
+    pResumeX->setEnabled(true);
+    panel->setLocalPosition({200, -100, 0});
 }
 
 }  // namespace cake

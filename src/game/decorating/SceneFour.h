@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
+#include "engine/ui/ToolkitButton.h"
 
 namespace cake {
 
@@ -13,6 +17,13 @@ class SceneFour : public Script {
 
     ObjectRef dollPanel;
     ObjectRef cakepanel;
+
+    Uses<SceneObject> nextBtn, dollsCollect, cakesCollect;
+    Uses<SceneObject> mainObject;  // the cake being decorated, handed on to the eating scene
+    Uses<SoundSource> nxtSound, endSound;
+    Uses<ParticleEmitter> endParticls;
+    Uses<SceneObject> pBg, panel;  // the pause card, and what it sets aside
+    Uses<ToolkitButton> pausedMenu, pResumeX;
 
     void awake() override;
     void start() override;

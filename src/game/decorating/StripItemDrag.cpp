@@ -152,12 +152,12 @@ void StripItemDrag::EggsUp_Func() {
     }
     log().info("move object rectTrue");
     inst = false;
-    SceneObject& holder = require(area.holder);
+    SceneObject& onCake = *holder;
     // The one placed before goes; it stays the holder's child until the end of the frame.
     std::vector<SceneObject*> before;
-    for (auto& child : holder.children()) before.push_back(child.get());
+    for (auto& child : onCake.children()) before.push_back(child.get());
     for (SceneObject* child : before) destroy(*child);
-    move->setParent(&holder, true);
+    move->setParent(&onCake, true);
     move->setPosition(area.position);
     placingActions(*move);
     move = {};

@@ -4,6 +4,7 @@
 
 #include "engine/core/ClassTable.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -21,9 +22,10 @@ class StripItemDrag : public Script {
     Vec2 firstPressPos;
     Vec2 secondPressPos;
     Vec2 currentSwip;
-    ObjectRef srct;        // the strip: the object carrying its scroll view
-    ObjectRef preFabInst;  // the decoration that is copied out
-    ObjectRef move;        // the copy under the finger
+    ObjectRef srct;            // the strip: the object carrying its scroll view
+    ObjectRef preFabInst;      // the decoration that is copied out
+    ObjectRef move;            // the copy under the finger
+    Uses<SceneObject> holder;  // where a placed copy goes: each item kind names its own
     bool objDrag = false;
     bool inst = false;
     bool up = false;
@@ -46,7 +48,6 @@ class StripItemDrag : public Script {
   protected:
     // Where a released copy counts as on the cake (strict bounds, world units) and where it sits.
     struct Placement {
-        const char* holder;
         float minX, maxX, minY, maxY;
         Vec3 position;
     };

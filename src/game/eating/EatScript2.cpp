@@ -14,7 +14,8 @@ const ClassInfo& EatScript2::classInfo() {
                                       .field("screenPoint", &EatScript2::screenPoint)
                                       .field("offset", &EatScript2::offset)
                                       .field("i", &EatScript2::i)
-                                      .looksUp({"DepthMask", "EatSound"})
+                                      .uses("DepthMask", &EatScript2::depthMask)
+                                      .uses("EatSound", &EatScript2::eatSound)
                                       .build();
     return info;
 }
@@ -26,10 +27,10 @@ void EatScript2::onTouchDown() {
     GameManager& gm = GameManager::Instance(state());
     bool onCake = offset.x > kLeft && offset.x < kRight && offset.y > kBottom && offset.y < kTop;
     if (gm.b_isEating && onCake) {
-        SceneObject& bite = instantiate(require("DepthMask"), {offset.x, offset.y, 0});
+        SceneObject& bite = instantiate(*depthMask, {offset.x, offset.y, 0});
         bite.setLocalRotation({0, 0, 0});
         gm.eatCount += 1;
-        require<SoundSource>(require("EatSound")).play();
+        eatSound->play();
         log().info("eat Mask");
     }
     input().setCursorVisible(false);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
 #include "engine/base/Vec3.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 #include "game/kitchen/ActionEvent.h"
 
 namespace cake {
@@ -18,6 +20,9 @@ class EatScript2 : public Script {
     ActionEvent ActionMoveEvent;
     ActionEvent ActionUpEvent;
     int i = 0;
+
+    Uses<SceneObject> depthMask;  // the bite mark, copied where a bite lands
+    Uses<SoundSource> eatSound;
 
     // Strictly inside these bounds a touch is on the cake.
     static constexpr float kLeft = -2.49f, kRight = 1.97f, kBottom = -3.42f, kTop = 3.89f;

@@ -17,21 +17,29 @@
 namespace cake {
 
 const ClassInfo& SceneFive::classInfo() {
-    static const ClassInfo info =
-        ClassTable<SceneFive>("SceneFive")
-            .field("plainCake", &SceneFive::plainCake)
-            .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
-            .handler("HomeBtn", &SceneFive::HomeBtn)
-            .routine("WaitHome", &SceneFive::WaitHome)
-            .handler("ReplayBtn", &SceneFive::ReplayBtn)
-            .routine("WaitReplay", &SceneFive::WaitReplay)
-            .handler("RateBtn", &SceneFive::RateBtn)
-            .looksUp({"Text", "Scene_5", "WelldoneSound", "BgParticls1", "BgParticls2",
-                      "CakeParticls", "CakeParticls1", "HomeBtn", "RateBtn", "ReplayBtn",
-                      "EatAgain", "BtnSound",
-                      // for the bite input it attaches
-                      "DepthMask", "EatSound"})
-            .build();
+    static const ClassInfo info = ClassTable<SceneFive>("SceneFive")
+                                      .field("plainCake", &SceneFive::plainCake)
+                                      .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
+                                      .handler("HomeBtn", &SceneFive::HomeBtn)
+                                      .routine("WaitHome", &SceneFive::WaitHome)
+                                      .handler("ReplayBtn", &SceneFive::ReplayBtn)
+                                      .routine("WaitReplay", &SceneFive::WaitReplay)
+                                      .handler("RateBtn", &SceneFive::RateBtn)
+                                      .uses("Text", &SceneFive::text)
+                                      .uses("Scene_5", &SceneFive::scene5)
+                                      .uses("WelldoneSound", &SceneFive::welldoneSound)
+                                      .uses("BgParticls1", &SceneFive::bgParticls1)
+                                      .uses("BgParticls2", &SceneFive::bgParticls2)
+                                      .uses("CakeParticls", &SceneFive::cakeParticls)
+                                      .uses("CakeParticls1", &SceneFive::cakeParticls1)
+                                      .uses("HomeBtn", &SceneFive::homeBtn)
+                                      .uses("RateBtn", &SceneFive::rateBtn)
+                                      .uses("ReplayBtn", &SceneFive::replayBtn)
+                                      .uses("EatAgain", &SceneFive::eatAgain)
+                                      .uses("DepthMask", &SceneFive::depthMask)
+                                      .keeps("MainObject", &SceneFive::mainObject)
+                                      .attaches(EatScript2::classInfo())
+                                      .build();
     return info;
 }
 
@@ -43,7 +51,7 @@ void SceneFive::start() {
 // Started on its own, the scene has no cake carried over from the decorating scene: it serves the
 // bare one the decorating scene starts from, so it can be played and checked by itself.
 void SceneFive::serveThePlainCakeIfNoneCame() {
-    if (find("MainObject")) return;
+    if (mainObject.find()) return;
     SceneObject& bare = require(plainCake, "plainCake");
     instantiate(bare, bare.position()).setName("MainObject");
 }
@@ -51,24 +59,24 @@ void SceneFive::serveThePlainCakeIfNoneCame() {
 TimedRoutine SceneFive::Opening() {
     GameManager& gm = GameManager::Instance(state());
 
-    SceneObject& cake = require("MainObject");
+    SceneObject& cake = *mainObject;
     serveForEating(cake);
     tweens().run(cake, TweenRequest::scaleTo(Vec3{0.8f, 0.8f, 1}).time(0.5f).easing(Ease::OutBack));
     gm.eatCount = 0;
     co_await wait(0.4);
 
-    for (const char* name : {"BgParticls1", "BgParticls2", "CakeParticls", "CakeParticls1"})
-        require<ParticleEmitter>(require(name)).play();
-    tweens().run(require("Text"),
+    for (auto* burst : {&bgParticls1, &bgParticls2, &cakeParticls, &cakeParticls1})
+        (*burst)->play();
+    tweens().run(*text,
                  TweenRequest::moveTo(0.3392251f, -1.606947f).time(0.5f).easing(Ease::Spring));
     // Put straight on its plate; the settling scale goes on meanwhile.
-    require("MainObject").setPosition({0.85f, 2.7f, 0});
+    mainObject->setPosition({0.85f, 2.7f, 0});
     co_await wait(1.2);
 
-    tweens().run(require("Text"),
+    tweens().run(*text,
                  TweenRequest::moveTo(7.578279f, -1.870346f).time(0.2f).easing(Ease::Spring));
-    require("Scene_5").add<EatScript2>();
-    auto& praise = require<SoundSource>(require("WelldoneSound"));
+    scene5->add<EatScript2>();
+    auto& praise = *welldoneSound;
     if (!praise.isPlaying()) praise.play();
     gm.b_isEating = true;
 }
@@ -91,17 +99,17 @@ void SceneFive::update() {
     GameManager& gm = GameManager::Instance(state());
     if (gm.eatCount < 10) return;
     struct Arrival {
-        const char* button;
+        Uses<SceneObject> SceneFive::*button;
         float x, y, delay;
     };
     static constexpr Arrival arrivals[] = {
-        {"HomeBtn", 2.319383f, 2.69949f, 0.2f},
-        {"RateBtn", 2.337549f, 1.468757f, 0.7f},
-        {"ReplayBtn", 2.388086f, 0.09934616f, 0.9f},
-        {"EatAgain", -2.38f, 3.8f, 0.2f},
+        {&SceneFive::homeBtn, 2.319383f, 2.69949f, 0.2f},
+        {&SceneFive::rateBtn, 2.337549f, 1.468757f, 0.7f},
+        {&SceneFive::replayBtn, 2.388086f, 0.09934616f, 0.9f},
+        {&SceneFive::eatAgain, -2.38f, 3.8f, 0.2f},
     };
     for (const Arrival& a : arrivals)
-        tweens().run(require(a.button),
+        tweens().run(*(this->*a.button),
                      TweenRequest::moveTo(a.x, a.y).time(0.5f).after(a.delay).easing(Ease::Spring));
     gm.eatCount = 12;
     letTheCrumbsFall();
@@ -111,7 +119,7 @@ void SceneFive::update() {
 // table, and so do those of any bite taken now. The bite template keeps its own.
 void SceneFive::letTheCrumbsFall() {
     constexpr float kOutOfSight = -12;  // as far below the stage as the bite template waits
-    const SceneObject& original = require("DepthMask");
+    const SceneObject& original = *depthMask;
     std::vector<SceneObject*> crumbs;
     scene().forEachObject([&](SceneObject& o) {
         if (o.name() == "BiteCrumbs" && o.parent() && o.parent() != &original && !o.destroyed())
@@ -137,7 +145,7 @@ void SceneFive::HomeBtn() {
 
 TimedRoutine SceneFive::WaitHome() {
     co_await wait(1);
-    destroy(require("MainObject"));
+    destroy(*mainObject);
     loadScene("MainMenu");
 }
 
@@ -147,7 +155,7 @@ void SceneFive::ReplayBtn() {
 
 TimedRoutine SceneFive::WaitReplay() {
     co_await wait(1);
-    destroy(require("MainObject"));
+    destroy(*mainObject);
     loadScene("MainMenu");
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -12,6 +15,13 @@ class SceneFive : public Script {
     static const ClassInfo& classInfo();
 
     ObjectRef plainCake;  // the decorating scene's bare cake, for a visit that brought none
+
+    // The decorated cake, kept from the decorating scene (or served here from the bare one).
+    Uses<SceneObject> mainObject;
+    Uses<SceneObject> text, scene5, depthMask;
+    Uses<SceneObject> homeBtn, rateBtn, replayBtn, eatAgain;  // the end buttons
+    Uses<SoundSource> welldoneSound;
+    Uses<ParticleEmitter> bgParticls1, bgParticls2, cakeParticls, cakeParticls1;
 
     void start() override;
     void update() override;

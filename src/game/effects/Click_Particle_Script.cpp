@@ -12,6 +12,8 @@ const ClassInfo& Click_Particle_Script::classInfo() {
                                       .field("mousex", &Click_Particle_Script::mousex)
                                       .field("mousey", &Click_Particle_Script::mousey)
                                       .field("mouseposition", &Click_Particle_Script::mouseposition)
+                                      // Scenes without the emitter (the menus) get no sparkle.
+                                      .keeps("EatParticls", &Click_Particle_Script::sparkle)
                                       .build();
     return info;
 }
@@ -28,12 +30,11 @@ void Click_Particle_Script::update() {
     mousey = screen.y;
     Vec3 world = camera().screenToWorld({mousex, mousey, 0});
     mouseposition = {world.x, world.y};
-    // Scenes without the emitter (the menus) simply get no sparkle.
-    SceneObject* sparkle = find("EatParticls");
-    if (!sparkle) return;
+    SceneObject* at = sparkle.findObject();
+    if (!at) return;
     // The local position on purpose: under a parent, the burst is offset by the parent's placing.
-    sparkle->setLocalPosition({mouseposition.x, mouseposition.y, 0});
-    require<ParticleEmitter>(*sparkle).play();
+    at->setLocalPosition({mouseposition.x, mouseposition.y, 0});
+    sparkle->play();
 }
 
 }  // namespace cake

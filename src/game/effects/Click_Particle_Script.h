@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/base/Vec3.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -15,6 +17,7 @@ class Click_Particle_Script : public Script {
     float mousex = 0;  // touch point, screen pixels
     float mousey = 0;
     Vec2 mouseposition;  // touch point, world x and y
+    Uses<ParticleEmitter> sparkle;
 
     void start() override;
     void update() override;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -11,6 +15,11 @@ namespace cake {
 class SceneThree : public Script {
   public:
     static const ClassInfo& classInfo();
+
+    Uses<SceneObject> cake, creamBag, nextBtn;
+    Uses<SpriteAnimator> cakeCream;  // the cream layer, grown by its clip
+    Uses<ParticleEmitter> creamParticls, creamParticls1, endParticls;
+    Uses<SoundSource> fillingSound, endSound, nxtSound;
 
     void start() override;
 

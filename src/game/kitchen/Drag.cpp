@@ -45,7 +45,7 @@ struct Pour {
     std::optional<float> tipDegrees;
     Vec2 pourAt;
     std::string_view adding;
-    std::string_view sound;
+    Uses<SoundSource> Drag::*sound;
     Vec2 home;  // where it glides back to when let go short of the bowl
 };
 
@@ -53,17 +53,22 @@ struct Pour {
 // the fridge or half off the stage, where there is no picking it up again; at the waiting spot it
 // is where the child first saw it.
 constexpr std::array<Pour, 6> kPours{{
-    {"CornFlour", 81.44f, {1.267182f, 0.7251933f}, "CornAdding", "FlourSound", kWaitingSpot},
-    {"Sugar", 81.44f, {1.267182f, 0.7251933f}, "SugarAdding", "FlourSound", kWaitingSpot},
+    {"CornFlour", 81.44f, {1.267182f, 0.7251933f}, "CornAdding", &Drag::flourSound, kWaitingSpot},
+    {"Sugar", 81.44f, {1.267182f, 0.7251933f}, "SugarAdding", &Drag::flourSound, kWaitingSpot},
     {"BakingPowder",
      81.44f,
      {1.267182f, 0.7251933f},
      "BackingPowderAdding",
-     "FlourSound",
+     &Drag::flourSound,
      kWaitingSpot},
-    {"Flour", 297.45f, {-0.9757365f, 0.978426f}, "FlourAdding", "FlourSound", kFlourWaitingSpot},
-    {"MilkJug", 81.44f, {1.267182f, 0.7251933f}, "MilkAdding", "MilkSound", kWaitingSpot},
-    {"Egg", std::nullopt, {0.4635901f, 0.7251933f}, "EggAdding", "EggSound", kWaitingSpot},
+    {"Flour",
+     297.45f,
+     {-0.9757365f, 0.978426f},
+     "FlourAdding",
+     &Drag::flourSound,
+     kFlourWaitingSpot},
+    {"MilkJug", 81.44f, {1.267182f, 0.7251933f}, "MilkAdding", &Drag::milkSound, kWaitingSpot},
+    {"Egg", std::nullopt, {0.4635901f, 0.7251933f}, "EggAdding", &Drag::eggSound, kWaitingSpot},
 }};
 
 const Pour* pourOf(std::string_view prop) {
@@ -78,15 +83,40 @@ const ClassInfo& Drag::classInfo() {
     static const ClassInfo info = ClassTable<Drag>("Drag")
                                       .field("offset", &Drag::offset)
                                       .sound("pourClip", &Drag::pourClip)
+                                      // Which of these a prop needs is up to its rule, and a
+                                      // scene without the pick-up sound goes on without it.
+                                      .keeps("PickUpSound", &Drag::pickUpSound)
+                                      .keeps("Scene_1", &Drag::batterScene)
+                                      .keeps("FlourSound", &Drag::flourSound)
+                                      .keeps("MilkSound", &Drag::milkSound)
+                                      .keeps("EggSound", &Drag::eggSound)
+                                      .keeps("MixerSound", &Drag::mixerSound)
+                                      .keeps("MixingLayer", &Drag::mixingLayer)
+                                      .keeps("Indication", &Drag::indication)
+                                      .keeps("Indication2", &Drag::indication2)
+                                      .keeps("ONBtn", &Drag::onBtn)
+                                      .keeps("Scene_3", &Drag::fillingScene)
+                                      .keeps("FillingSound", &Drag::fillingSound)
+                                      .keeps("CakeCream", &Drag::cakeCream)
+                                      .keeps("CreamParticls", &Drag::creamParticls)
                                       .build();
     return info;
 }
 
 std::vector<std::string> Drag::looksUpFor(std::string_view prop) {
-    if (auto* p = pourOf(prop)) return {"Scene_1", std::string(p->sound)};
-    if (prop == "Mixer") return {"Scene_1", "MixerSound", "MixingLayer"};
-    if (prop == "Bowl") return {"Indication", "Indication2", "ONBtn"};
-    if (prop == "CreamBag") return {"Scene_3", "FillingSound", "CakeCream", "CreamParticls"};
+    // The names are the class table's: a Drag bound to nothing only says them.
+    Drag d;
+    for (auto& use : classInfo().uses) use.bind(d);
+    auto names = [](std::initializer_list<const UsedObject*> uses) {
+        std::vector<std::string> out;
+        for (auto* u : uses) out.emplace_back(u->name());
+        return out;
+    };
+    if (auto* p = pourOf(prop)) return names({&d.batterScene, &(d.*p->sound)});
+    if (prop == "Mixer") return names({&d.batterScene, &d.mixerSound, &d.mixingLayer});
+    if (prop == "Bowl") return names({&d.indication, &d.indication2, &d.onBtn});
+    if (prop == "CreamBag")
+        return names({&d.fillingScene, &d.fillingSound, &d.cakeCream, &d.creamParticls});
     return {};
 }
 
@@ -103,12 +133,11 @@ void Drag::onTouchDown() {
     // The prop answers the finger at once: it swells a little, a soft sound, and it comes to the
     // front. A scene without the sound still lets its props be picked up.
     PressFeedback::of(object()).pop();
-    if (SceneObject* sound = find("PickUpSound"))
-        if (auto* source = sound->get<SoundSource>()) source->play();
+    if (auto* source = pickUpSound.find()) source->play();
     lift();
     ActionDownEvent.raise();
     if (object().name() == "Bowl") {
-        SceneObject& hint = require("Indication2");
+        SceneObject& hint = *indication2;
         tweens().stop(hint, TweenRequest::Kind::Move);
         hint.setPosition({-5.38f, 1.15f, 0});
     }
@@ -178,8 +207,8 @@ void Drag::dragRule() {
         tweens().run(
             prop,
             TweenRequest::moveTo(pour->pourAt.x, pour->pourAt.y).time(0.2f).easing(Ease::Linear));
-        sendMessage(require("Scene_1"), pour->adding);
-        auto& sound = require<SoundSource>(require(pour->sound));
+        sendMessage(*batterScene, pour->adding);
+        auto& sound = *(this->*pour->sound);
         if (!pourClip.empty()) sound.clip = pourClip;
         sound.play();
         return;
@@ -187,13 +216,13 @@ void Drag::dragRule() {
 
     if (name == "Mixer") {
         if (kBowl.contains(at)) {
-            sendMessage(require("Scene_1"), "MixingFunc");
+            sendMessage(*batterScene, "MixingFunc");
             if (gone()) return;  // that step finished the mixing
-            auto& sound = require<SoundSource>(require("MixerSound"));
+            auto& sound = *mixerSound;
             if (!sound.isPlaying()) sound.play();
         } else {
             require<ToolkitSprite>(prop).setSprite("mixer");
-            auto& mixing = require<SpriteAnimator>(require("MixingLayer"));
+            auto& mixing = *mixingLayer;
             if (mixing.isPlaying()) mixing.pause();
         }
         return;
@@ -205,8 +234,8 @@ void Drag::dragRule() {
         tweens().run(prop, TweenRequest::scaleTo(0.5f, 0.3f).time(0.2f).easing(Ease::Spring));
         tweens().run(prop,
                      TweenRequest::moveTo(0.01477483f, 0.4276491f).time(0.2f).easing(Ease::Linear));
-        require("Indication").setPosition({-1.38f, 1.15f, 0});
-        auto& button = require<ToolkitButton>(require("ONBtn"));
+        indication->setPosition({-1.38f, 1.15f, 0});
+        auto& button = *onBtn;
         button.setEnabled(true);
         button.setActionUp("OFFBtn_Func");
         return;
@@ -215,17 +244,17 @@ void Drag::dragRule() {
     if (name == "CreamBag") {
         tweens().run(prop, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
         if (kCake.contains(at)) {
-            sendMessage(require("Scene_3"), "CreamFilling");
+            sendMessage(*fillingScene, "CreamFilling");
             if (gone()) return;
-            auto& sound = require<SoundSource>(require("FillingSound"));
+            auto& sound = *fillingSound;
             if (!sound.isPlaying()) sound.play();
         } else {
-            auto& cream = require<SpriteAnimator>(require("CakeCream"));
+            auto& cream = *cakeCream;
             if (cream.isPlaying()) {
                 cream.pause();
-                require<ParticleEmitter>(require("CreamParticls")).stop();
+                creamParticls->stop();
             }
-            auto& sound = require<SoundSource>(require("FillingSound"));
+            auto& sound = *fillingSound;
             if (sound.isPlaying()) sound.stop();
         }
         return;
@@ -247,8 +276,8 @@ void Drag::releaseRule() {
         require<ToolkitSprite>(prop).setSprite("mixer");
         tweens().run(
             prop, TweenRequest::moveTo(kMixerRest.x, kMixerRest.y).time(0.2f).easing(Ease::Linear));
-        require<SoundSource>(require("MixerSound")).stop();
-        require<SpriteAnimator>(require("MixingLayer")).pause();
+        mixerSound->stop();
+        mixingLayer->pause();
         return;
     }
     if (name == "Bowl") {
@@ -261,9 +290,9 @@ void Drag::releaseRule() {
         tweens().run(
             prop,
             TweenRequest::moveTo(kCreamBagHome.x, kCreamBagHome.y).time(0.2f).easing(Ease::Linear));
-        require<SpriteAnimator>(require("CakeCream")).pause();
-        require<ParticleEmitter>(require("CreamParticls")).stop();
-        require<SoundSource>(require("FillingSound")).stop();
+        cakeCream->pause();
+        creamParticls->stop();
+        fillingSound->stop();
         return;
     }
 }

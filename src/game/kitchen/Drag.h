@@ -6,8 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/SpriteAnimator.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/base/Vec3.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
+#include "engine/ui/ToolkitButton.h"
 #include "game/kitchen/ActionEvent.h"
 
 namespace cake {
@@ -36,6 +41,20 @@ class Drag : public Script {
     ActionEvent ActionDownEvent;
     ActionEvent ActionMoveEvent;
     ActionEvent ActionUpEvent;
+
+    Uses<SoundSource> pickUpSound;
+    // The batter's: where a pour or the mixing goes, and what it sounds like.
+    Uses<SceneObject> batterScene;
+    Uses<SoundSource> flourSound, milkSound, eggSound, mixerSound;
+    Uses<SpriteAnimator> mixingLayer;
+    // The oven's: the hints and the button the bowl in the oven hands on to.
+    Uses<SceneObject> indication, indication2;
+    Uses<ToolkitButton> onBtn;
+    // The filling's.
+    Uses<SceneObject> fillingScene;
+    Uses<SoundSource> fillingSound;
+    Uses<SpriteAnimator> cakeCream;
+    Uses<ParticleEmitter> creamParticls;
 
     // The objects the rule for a prop of that name finds in its scene, for the scene checks.
     static std::vector<std::string> looksUpFor(std::string_view prop);

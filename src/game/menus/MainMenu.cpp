@@ -9,44 +9,48 @@
 namespace cake {
 
 const ClassInfo& MainMenu::classInfo() {
-    static const ClassInfo info =
-        ClassTable<MainMenu>("MainMenu")
-            .handler("TextEffect", &MainMenu::TextEffect)
-            .handler("PlayButton", &MainMenu::PlayButton)
-            .routine("WaitPlay", &MainMenu::WaitPlay)
-            .handler("PrivacyButton", &MainMenu::PrivacyButton)
-            .looksUp({"Text", "girl", "PlayBtn", "PrivacyBtn", "BgParticls1", "BgParticls2",
-                      "CakeParticls", "CakeParticls1", "BtnSound"})
-            .build();
+    static const ClassInfo info = ClassTable<MainMenu>("MainMenu")
+                                      .handler("TextEffect", &MainMenu::TextEffect)
+                                      .handler("PlayButton", &MainMenu::PlayButton)
+                                      .routine("WaitPlay", &MainMenu::WaitPlay)
+                                      .handler("PrivacyButton", &MainMenu::PrivacyButton)
+                                      .uses("Text", &MainMenu::text)
+                                      .uses("girl", &MainMenu::girl)
+                                      .uses("PlayBtn", &MainMenu::playBtn)
+                                      .uses("PrivacyBtn", &MainMenu::privacyBtn)
+                                      .uses("BgParticls1", &MainMenu::bgParticls1)
+                                      .uses("BgParticls2", &MainMenu::bgParticls2)
+                                      .uses("CakeParticls", &MainMenu::cakeParticls)
+                                      .uses("CakeParticls1", &MainMenu::cakeParticls1)
+                                      .build();
     return info;
 }
 
 void MainMenu::start() {
-    tweens().run(require("Text"), TweenRequest::moveTo(-0.9800554f, -2.758924f)
-                                      .time(0.3f)
-                                      .after(0.8f)
-                                      .easing(Ease::Spring)
-                                      .then(whileAlive([this] { TextEffect(); })));
-    tweens().run(require("PlayBtn"),
-                 TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
-    tweens().run(require("PrivacyBtn"),
+    tweens().run(*text, TweenRequest::moveTo(-0.9800554f, -2.758924f)
+                            .time(0.3f)
+                            .after(0.8f)
+                            .easing(Ease::Spring)
+                            .then(whileAlive([this] { TextEffect(); })));
+    tweens().run(*playBtn, TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
+    tweens().run(*privacyBtn,
                  TweenRequest::scaleTo(1, 1).time(0.5f).after(1.3f).easing(Ease::Spring));
-    tweens().run(require("girl"), TweenRequest::moveTo(1.621672f, -1.458062f)
-                                      .time(0.3f)
-                                      .after(1.2f)
-                                      .easing(Ease::Spring)
-                                      .then(whileAlive([this] { TextEffect(); })));
-    for (const char* name : {"BgParticls1", "BgParticls2", "CakeParticls", "CakeParticls1"})
-        require<ParticleEmitter>(require(name)).play();
+    tweens().run(*girl, TweenRequest::moveTo(1.621672f, -1.458062f)
+                            .time(0.3f)
+                            .after(1.2f)
+                            .easing(Ease::Spring)
+                            .then(whileAlive([this] { TextEffect(); })));
+    for (auto* burst : {&bgParticls1, &bgParticls2, &cakeParticls, &cakeParticls1})
+        (*burst)->play();
 }
 
 // Asked for twice (after the title's and the girl's slide); the second request is the same as
 // the running pulse and does not disturb it.
 void MainMenu::TextEffect() {
-    tweens().run(require("Text"), TweenRequest::scaleTo(1.05f, 1.05f)
-                                      .time(0.3f)
-                                      .easing(Ease::Spring)
-                                      .looping(LoopType::PingPong));
+    tweens().run(*text, TweenRequest::scaleTo(1.05f, 1.05f)
+                            .time(0.3f)
+                            .easing(Ease::Spring)
+                            .looping(LoopType::PingPong));
 }
 
 void MainMenu::PlayButton() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -9,6 +11,9 @@ namespace cake {
 class MainMenu : public Script {
   public:
     static const ClassInfo& classInfo();
+
+    Uses<SceneObject> text, girl, playBtn, privacyBtn;
+    Uses<ParticleEmitter> bgParticls1, bgParticls2, cakeParticls, cakeParticls1;
 
     void start() override;
     void TextEffect();

@@ -33,6 +33,7 @@ const ClassInfo& Paused_Menu::classInfo() {
                                       .handler("gotomorepage", &Paused_Menu::gotomorepage)
                                       .handler("DisableAllButtons", &Paused_Menu::DisableAllButtons)
                                       .handler("EnableAllButons", &Paused_Menu::EnableAllButons)
+                                      .keeps("MainObject", &Paused_Menu::carriedCake)
                                       .build();
     return info;
 }
@@ -78,7 +79,7 @@ void Paused_Menu::gotohome() {
 }
 
 void Paused_Menu::dropCarriedCake() {
-    if (SceneObject* cake = find("MainObject"); cake && scene().isKept(*cake)) destroy(*cake);
+    if (SceneObject* cake = carriedCake.find(); cake && scene().isKept(*cake)) destroy(*cake);
 }
 
 void Paused_Menu::Back_Fun() {

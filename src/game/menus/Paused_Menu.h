@@ -4,6 +4,7 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
 
 namespace cake {
 
@@ -17,6 +18,7 @@ class Paused_Menu : public Script {
     std::vector<ObjectRef> Buttons;  // switched by DisableAllButtons / EnableAllButons
     ObjectRef soundOn;               // the control that switches sound on: shown while it is off
     ObjectRef soundOff;              // the control that switches sound off: shown while it is on
+    Uses<SceneObject> carriedCake;   // the decorated cake, where the eating scene has it
 
     void Paused_Fun() {}
     void PanelOff();

@@ -19,7 +19,10 @@ const ClassInfo& Paused_Menu1::classInfo() {
                                       .routine("Home_Fun", &Paused_Menu1::Home_Fun)
                                       .routine("Restart_Fun", &Paused_Menu1::Restart_Fun)
                                       .handler("more_game", &Paused_Menu1::more_game)
-                                      .looksUp({"P_Bg", "Paused_Menu", "P_Resume_X"})
+                                      .uses("P_Bg", &Paused_Menu1::pBg)
+                                      .uses("Paused_Menu", &Paused_Menu1::pausedMenu)
+                                      .uses("P_Resume_X", &Paused_Menu1::pResumeX)
+                                      .keeps("MainObject", &Paused_Menu1::carriedCake)
                                       .build();
     return info;
 }
@@ -38,7 +41,7 @@ void Paused_Menu1::update() {
         if (card->close) press(*card->close);
         return;
     }
-    press(require("Paused_Menu"));
+    press(pausedMenu.object());
 }
 
 void Paused_Menu1::press(SceneObject& button) {
@@ -52,19 +55,17 @@ void Paused_Menu1::press(SceneObject& button) {
 // The panel grows a little taller than wide; a close tapped half-way through shrinks it from
 // wherever it got to, as the scale request replaces the running one.
 void Paused_Menu1::Paused_Fun() {
-    tweens().run(require("P_Bg"),
-                 TweenRequest::scaleTo(Vec3{1.2f, 1.5f, 1}).time(0.5f).easing(Ease::OutBack));
-    require<ToolkitButton>(require("Paused_Menu")).setEnabled(false);
-    require<ToolkitButton>(require("P_Resume_X")).setEnabled(true);
+    tweens().run(*pBg, TweenRequest::scaleTo(Vec3{1.2f, 1.5f, 1}).time(0.5f).easing(Ease::OutBack));
+    pausedMenu->setEnabled(false);
+    pResumeX->setEnabled(true);
     require(pause_extra, "pause_extra").setActive(true);
     startRoutine(hideExtraLater());
 }
 
 void Paused_Menu1::Resume_Fun() {
-    tweens().run(require("P_Bg"),
-                 TweenRequest::scaleTo(Vec3{0, 0, 0}).time(0.5f).easing(Ease::InBack));
-    require<ToolkitButton>(require("Paused_Menu")).setEnabled(true);
-    require<ToolkitButton>(require("P_Resume_X")).setEnabled(false);
+    tweens().run(*pBg, TweenRequest::scaleTo(Vec3{0, 0, 0}).time(0.5f).easing(Ease::InBack));
+    pausedMenu->setEnabled(true);
+    pResumeX->setEnabled(false);
 }
 
 // Every opening has its own wait, and the first to end hides the extra, open panel or not.
@@ -83,7 +84,7 @@ TimedRoutine Paused_Menu1::Home_Fun() {
 }
 
 void Paused_Menu1::dropCarriedCake() {
-    if (SceneObject* cake = find("MainObject"); cake && scene().isKept(*cake)) destroy(*cake);
+    if (SceneObject* cake = carriedCake.find(); cake && scene().isKept(*cake)) destroy(*cake);
 }
 
 TimedRoutine Paused_Menu1::Restart_Fun() {

@@ -2,6 +2,8 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
+#include "engine/ui/ToolkitButton.h"
 
 namespace cake {
 
@@ -13,6 +15,10 @@ class Paused_Menu1 : public Script {
     static const ClassInfo& classInfo();
 
     ObjectRef pause_extra;  // shown for a few seconds each time the panel opens
+
+    Uses<SceneObject> pBg;  // the card
+    Uses<ToolkitButton> pausedMenu, pResumeX;
+    Uses<SceneObject> carriedCake;  // the decorated cake, where the eating scene has it
 
     void update() override;
     void Paused_Fun();

@@ -32,18 +32,25 @@ std::string numberText(float value) {
 }  // namespace
 
 const ClassInfo& SceneTwo::classInfo() {
-    static const ClassInfo info =
-        ClassTable<SceneTwo>("SceneTwo")
-            .field("myText", &SceneTwo::myText)
-            .handler("ONBtn_Func", &SceneTwo::ONBtn_Func)
-            .handler("OFFBtn_Func", &SceneTwo::OFFBtn_Func)
-            .routine("WaitForOPen", &SceneTwo::WaitForOPen)
-            .handler("OpenTheOven", &SceneTwo::OpenTheOven)
-            .handler("NextButton", &SceneTwo::NextButton)
-            .routine("WaitNext", &SceneTwo::WaitNext)
-            .looksUp({"ONBtn", "Oven", "Bowl", "Indication", "Indication2", "TextMesh", "BtnSound",
-                      "Oven_S", "EndSound", "EndParticls", "NextBtn"})
-            .build();
+    static const ClassInfo info = ClassTable<SceneTwo>("SceneTwo")
+                                      .field("myText", &SceneTwo::myText)
+                                      .handler("ONBtn_Func", &SceneTwo::ONBtn_Func)
+                                      .handler("OFFBtn_Func", &SceneTwo::OFFBtn_Func)
+                                      .routine("WaitForOPen", &SceneTwo::WaitForOPen)
+                                      .handler("OpenTheOven", &SceneTwo::OpenTheOven)
+                                      .handler("NextButton", &SceneTwo::NextButton)
+                                      .routine("WaitNext", &SceneTwo::WaitNext)
+                                      .uses("ONBtn", &SceneTwo::onBtn)
+                                      .uses("Oven", &SceneTwo::oven)
+                                      .uses("Bowl", &SceneTwo::bowl)
+                                      .uses("Indication", &SceneTwo::indication)
+                                      .uses("Indication2", &SceneTwo::indication2)
+                                      .uses("TextMesh", &SceneTwo::textMesh)
+                                      .uses("Oven_S", &SceneTwo::ovenSound)
+                                      .uses("EndSound", &SceneTwo::endSound)
+                                      .uses("EndParticls", &SceneTwo::endParticls)
+                                      .uses("NextBtn", &SceneTwo::nextBtn)
+                                      .build();
     return info;
 }
 
@@ -55,15 +62,15 @@ void SceneTwo::start() {
 // open the oven before the bowl has arrived.
 TimedRoutine SceneTwo::Arrive() {
     co_await wait(0.01);
-    require<ToolkitButton>(require("ONBtn")).setEnabled(false);
-    SceneObject& bowl = require("Bowl");
+    onBtn->setEnabled(false);
+    SceneObject& prop = *bowl;
     tweens().run(
-        bowl,
+        prop,
         TweenRequest::moveTo(kCounter.x, kCounter.y).time(0.4f).after(0.8f).easing(Ease::Spring));
-    tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
+    tweens().run(prop, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
     co_await wait(0.4);
-    require<ToolkitButton>(require("ONBtn")).setEnabled(true);
-    require("Indication").setPosition({kHintX, kHintY, 0});
+    onBtn->setEnabled(true);
+    indication->setPosition({kHintX, kHintY, 0});
     GameManager& gm = GameManager::Instance(state());
     gm.timerchek = true;
     gm.showtim = 10;
@@ -71,26 +78,26 @@ TimedRoutine SceneTwo::Arrive() {
 }
 
 void SceneTwo::ONBtn_Func() {
-    require<ToolkitButton>(require("ONBtn")).setEnabled(false);
-    require<ToolkitSprite>(require("Oven")).setSprite("oven-open");
-    require("Indication").setPosition({kParkX, kParkY, 0});
-    SceneObject& dragHint = require("Indication2");
+    onBtn->setEnabled(false);
+    oven->setSprite("oven-open");
+    indication->setPosition({kParkX, kParkY, 0});
+    SceneObject& dragHint = *indication2;
     dragHint.setPosition({0.1711418f, -0.8243753f, 0});
     tweens().run(dragHint, TweenRequest::moveTo(0.17f, 1.18f)
                                .time(0.2f)
                                .easing(Ease::Linear)
                                .looping(LoopType::PingPong));
-    require("Bowl").add<Drag>();
+    bowl->add<Drag>();
 }
 
 void SceneTwo::OFFBtn_Func() {
     GameManager::Instance(state()).timerchek = false;
-    require<SoundSource>(require("Oven_S")).play();
-    require<TextMesh>(require("TextMesh")).sortingOrder = 20;
-    require<ToolkitButton>(require("ONBtn")).setEnabled(false);
-    tweens().run(require("Bowl"), TweenRequest::scaleTo(0, 0).time(0.01f).easing(Ease::Spring));
-    require<ToolkitSprite>(require("Oven")).setSprite("oven-close");
-    require("Indication").setPosition({kParkX, kParkY, 0});
+    ovenSound->play();
+    textMesh->sortingOrder = 20;
+    onBtn->setEnabled(false);
+    tweens().run(*bowl, TweenRequest::scaleTo(0, 0).time(0.01f).easing(Ease::Spring));
+    oven->setSprite("oven-close");
+    indication->setPosition({kParkX, kParkY, 0});
     startRoutine("WaitForOPen");
 }
 
@@ -98,11 +105,11 @@ void SceneTwo::OFFBtn_Func() {
 // need not wait for the last digits.
 TimedRoutine SceneTwo::WaitForOPen() {
     co_await wait(5);
-    ToolkitButton& button = require<ToolkitButton>(require("ONBtn"));
+    ToolkitButton& button = *onBtn;
     button.setEnabled(true);
     button.setActionUp("OpenTheOven");
-    require<ToolkitSprite>(require("Bowl")).setSprite("after-oven");
-    require("Indication").setPosition({kHintX, kHintY, 0});
+    require<ToolkitSprite>(*bowl).setSprite("after-oven");
+    indication->setPosition({kHintX, kHintY, 0});
 }
 
 void SceneTwo::update() {
@@ -112,26 +119,26 @@ void SceneTwo::update() {
         setCountdownText(std::to_string(static_cast<long>(std::trunc(gm.showtim))));
     }
     if (gm.showtim <= 1) {
-        require<SoundSource>(require("Oven_S")).stop();
+        ovenSound->stop();
         gm.timerchek = true;
     }
 }
 
 void SceneTwo::OpenTheOven() {
-    require<ToolkitButton>(require("ONBtn")).setEnabled(false);
-    SceneObject& bowl = require("Bowl");
-    tweens().run(bowl, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
-    tweens().run(bowl,
+    onBtn->setEnabled(false);
+    SceneObject& prop = *bowl;
+    tweens().run(prop, TweenRequest::scaleTo(0.8f, 0.8f).time(0.2f).easing(Ease::Spring));
+    tweens().run(prop,
                  TweenRequest::moveTo(kCounter.x, kCounter.y).time(0.2f).easing(Ease::Spring));
-    require("Indication").setPosition({kParkX, kParkY, 0});
-    require<ToolkitSprite>(require("Oven")).setSprite("oven-open");
+    indication->setPosition({kParkX, kParkY, 0});
+    oven->setSprite("oven-open");
     tweens().run(
-        require("NextBtn"),
+        *nextBtn,
         TweenRequest::moveTo(2.391333f, -3.086037f).time(0.1f).after(0.3f).easing(Ease::Spring));
-    require<SoundSource>(require("EndSound")).play();
-    require<ParticleEmitter>(require("EndParticls")).play();
+    endSound->play();
+    endParticls->play();
     GameManager::Instance(state()).timerchek = true;
-    require<SoundSource>(require("Oven_S")).stop();
+    ovenSound->stop();
 }
 
 void SceneTwo::NextButton() {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/anim/ToolkitSprite.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/script/Script.h"
+#include "engine/script/Uses.h"
+#include "engine/ui/ToolkitButton.h"
 
 namespace cake {
 
@@ -12,6 +18,13 @@ class SceneTwo : public Script {
     static const ClassInfo& classInfo();
 
     ObjectRef myText;  // carries the countdown's text mesh
+
+    Uses<ToolkitButton> onBtn;  // opens, closes and opens again: its tap moves the sequence on
+    Uses<ToolkitSprite> oven;
+    Uses<SceneObject> bowl, indication, indication2, nextBtn;
+    Uses<TextMesh> textMesh;
+    Uses<SoundSource> ovenSound, endSound;
+    Uses<ParticleEmitter> endParticls;
 
     void start() override;
     void update() override;

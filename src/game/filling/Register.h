@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/GameParts.h"
+
+namespace cake {
+
+// The filling scene.
+void registerFilling(GameParts& parts);
+
+}  // namespace cake
