@@ -72,7 +72,9 @@ class Wait {
     bool await_ready() const noexcept { return !node_; }
     bool await_suspend(TimedRoutine::Handle h);
     // Whether it came to its end: false for a signal whose fire was dropped uncalled (a tween
-    // replaced, a clip stopped), so `if (co_await tween(...))` is what a completion handler was.
+    // replaced, a clip stopped). `bool arrived = co_await tween(...); if (arrived) ...` is what a
+    // completion handler was. Take it into a variable like that: our compiler (GCC 12) builds a
+    // co_await written inside an if's condition wrongly, and the branch never runs.
     bool await_resume() const;
 
     std::unique_ptr<WaitNode> release() { return std::move(node_); }
