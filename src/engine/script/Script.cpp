@@ -68,8 +68,8 @@ WaitUntil Script::animationEnds(SpriteAnimator& animator) const {
 }
 
 Wait Script::tween(SceneObject& object, TweenRequest request) const {
-    auto [ends, fire] = Wait::signal();
-    request.onComplete = [handler = std::move(request.onComplete), fire] {
+    auto [ends, fired] = Wait::signal();
+    request.onComplete = [handler = std::move(request.onComplete), fire = fired] {
         if (handler) {
             try {
                 handler();
