@@ -41,13 +41,13 @@ void MainMenu::start() {
         (*burst)->play();
 }
 
-// Asked for twice (after the title's and the girl's slide); the second request is the same as
-// the running pulse and does not disturb it.
 TimedRoutine MainMenu::pulseAfter(Wait slide) {
     bool slidIn = co_await slide;
     if (slidIn) TextEffect();
 }
 
+// Asked for twice (after the title's and the girl's slide); the second request is the same as
+// the running pulse and does not disturb it.
 void MainMenu::TextEffect() {
     tweens().run(*text, TweenRequest::scaleTo(1.05f, 1.05f)
                             .time(0.3f)
