@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/ToolkitButton.h"
 #include "game/menus/LinkIds.h"
 #include "game/menus/RateUs.h"
@@ -68,6 +69,22 @@ TEST_F(Menu, IntroSlidesPopsAndPulsesTheTitleOnce) {
     EXPECT_NEAR(girl.position().x, 1.621672, 1e-3);
     EXPECT_NEAR(play.localScale().x, 1.0f, 1e-3);
     EXPECT_EQ(text.localScale().z, 1.0f);
+}
+
+// The pulse is asked for in the very frame the title's slide ends, so it swells from the next.
+TEST_F(Menu, TheTitlePulsesFromTheFrameAfterItsSlideEnds) {
+    auto& text = obj("Text");
+    auto& tweens = game->engine().tweens();
+    int frames = 0;
+    while (tweens.isBusy(text, TweenKind::Move) && frames < 200) {
+        game->frames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(tweens.isBusy(text, TweenKind::Move));
+    EXPECT_TRUE(tweens.isRunning(text, TweenKind::Scale));
+    EXPECT_EQ(text.localScale().x, 1.0f);
+    game->frames(1);
+    EXPECT_GT(text.localScale().x, 1.0f);
 }
 
 TEST_F(Menu, PlayLoadsTheBatterScene05SecondsAfterTheTapOnceForTwoTaps) {

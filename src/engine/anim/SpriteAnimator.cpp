@@ -5,6 +5,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 
 #include "engine/base/Clock.h"
 #include "engine/core/ClassTable.h"
@@ -90,6 +91,7 @@ bool SpriteAnimator::play(std::string_view clipName) {
 }
 
 void SpriteAnimator::start(const SpriteClip& clip) {
+    listeners_.clear();
     current_ = static_cast<int>(&clip - clips.data());
     time_ = 0;
     playing_ = true;
@@ -107,6 +109,7 @@ void SpriteAnimator::resume() {
 }
 
 void SpriteAnimator::stop() {
+    listeners_.clear();
     playing_ = false;
     paused_ = false;
 }
@@ -138,16 +141,20 @@ void SpriteAnimator::tick(float dt) {
         show(count - 1);
         playing_ = false;
         paused_ = false;
-        if (!onComplete_) return;
-        // The handler is a script's; a prop missing there must not stop the whole frame.
-        auto handler = onComplete_;  // it may replace itself while it runs
-        try {
-            handler();
-        } catch (const std::exception& e) {
-            if (auto* scene = object().scene(); scene && scene->services())
-                scene->services()->log.error("SpriteAnimator on \"" + object().name() +
-                                             "\", completion handler: " + e.what());
+        // Taken first: the handler may start the clip again, and with it new listeners.
+        auto listeners = std::exchange(listeners_, {});
+        if (onComplete_) {
+            // The handler is a script's; a prop missing there must not stop the whole frame.
+            auto handler = onComplete_;  // it may replace itself while it runs
+            try {
+                handler();
+            } catch (const std::exception& e) {
+                if (auto* scene = object().scene(); scene && scene->services())
+                    scene->services()->log.error("SpriteAnimator on \"" + object().name() +
+                                                 "\", completion handler: " + e.what());
+            }
         }
+        for (auto& listener : listeners) listener();
         return;
     }
     int frame = static_cast<int>(std::floor((time_ + Clock::kEpsilon) * clip->fps));

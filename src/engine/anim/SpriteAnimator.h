@@ -49,6 +49,9 @@ class SpriteAnimator : public Component {
 
     // One handler, replacing any set before.
     void setCompletionHandler(std::function<void()> handler) { onComplete_ = std::move(handler); }
+    // Called once, after the completion handler, when the clip playing now reaches its end;
+    // dropped unheard if it is stopped or another clip starts first.
+    void whenClipEnds(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
     const SpriteClip* currentClip() const {
         return current_ >= 0 && current_ < static_cast<int>(clips.size())
@@ -62,7 +65,10 @@ class SpriteAnimator : public Component {
 
     void onActivated() override;
     // A copy plays on as the original did, but a completion handler belongs to whoever set it.
-    void onCopied() override { onComplete_ = nullptr; }
+    void onCopied() override {
+        onComplete_ = nullptr;
+        listeners_.clear();
+    }
     bool ticks() const override { return true; }
     void tick(float dt) override;
 
@@ -78,6 +84,7 @@ class SpriteAnimator : public Component {
     bool paused_ = false;
     bool startedOnce_ = false;
     std::function<void()> onComplete_;
+    std::vector<std::function<void()>> listeners_;
 };
 
 }  // namespace cake

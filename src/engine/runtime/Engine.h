@@ -37,8 +37,9 @@ struct Services;
 //   3. starts        pending start steps
 //   4. updates       per-frame steps
 //   5. timers        routines, then delayed calls
-//   6. tweens
-//   7. simulation    sprite animations, particles, physics (components that tick)
+//   6. tweens        (a routine awaiting a tween's end goes on here, where its handler runs)
+//   7. simulation    sprite animations, particles, physics (components that tick; a routine
+//                    awaiting a clip's end goes on here, right after the clip's handler)
 //   8. end of frame  destructions, then a requested scene load
 //   9. render        the front end draws the scene (outside step())
 class Engine : public SceneObserver, public ScriptHost, public FrameActions {

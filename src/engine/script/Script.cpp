@@ -67,6 +67,29 @@ WaitUntil Script::animationEnds(SpriteAnimator& animator) const {
     });
 }
 
+Wait Script::tween(SceneObject& object, TweenRequest request) const {
+    auto [ends, fired] = Wait::signal();
+    request.onComplete = [handler = std::move(request.onComplete), fire = fired] {
+        if (handler) {
+            try {
+                handler();
+            } catch (...) {
+                fire();
+                throw;
+            }
+        }
+        fire();
+    };
+    host_->tweens().run(object, std::move(request));
+    return std::move(ends);
+}
+
+Wait Script::clipEnds(SpriteAnimator& animator) const {
+    auto [ends, fire] = Wait::signal();
+    if (animator.isPlaying()) animator.whenClipEnds(fire);
+    return std::move(ends);
+}
+
 void Script::stopAllRoutines() {
     host_->stopRoutines(*this);
 }

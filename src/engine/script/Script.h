@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TimedRoutine.h"
+#include "engine/core/Wait.h"
 #include "engine/routine/RoutineHandle.h"
 #include "engine/tween/TweenRequest.h"
 
@@ -90,11 +91,23 @@ class Script : public Component {
     RoutineHandle startRoutine(TimedRoutine routine);
     RoutineHandle startRoutine(std::string_view name);
     void stopAllRoutines();
-    // Waits on the game for a routine: `co_await tweenEnds(prop, TweenKind::Move)` until no tween
-    // of that kind runs or waits on the object (or the object is gone); `co_await
-    // animationEnds(animator)` until its clip has stopped playing (or the animator is gone).
+    // Waits on the game for a routine, polled in the timer stage (so from the frame after the
+    // end): `co_await tweenEnds(prop, TweenKind::Move)` until no tween of that kind runs or waits
+    // on the object (or the object is gone); `co_await animationEnds(animator)` until its clip
+    // has stopped playing (or the animator is gone). To go on in the very frame and stage of the
+    // end, await tween() and clipEnds() below.
     WaitUntil tweenEnds(SceneObject& object, TweenKind kind) const;
     WaitUntil animationEnds(SpriteAnimator& animator) const;
+    // Runs the request now (as tweens().run does) and gives its end to `co_await`: the routine
+    // goes on inside the tween stage of the frame the request completes, just where its
+    // completion handler runs. If it never completes (it loops, is replaced or stopped, or its
+    // object is gone), the wait ends in the next timer stage after it is dropped.
+    Wait tween(SceneObject& object, TweenRequest request) const;
+    // The end of the clip the animator plays now, to `co_await`: the routine goes on inside the
+    // simulation stage of the frame the clip reaches its end, right after the animator's
+    // completion handler. At once if it plays none; a clip stopped or replaced ends the wait in
+    // the next timer stage; a looping clip never ends it.
+    Wait clipEnds(SpriteAnimator& animator) const;
     // DelayedCall: the handler of that name on this script, after a delay of game time.
     void invoke(std::string_view handler, double delaySeconds);
     void sendMessage(SceneObject& target, std::string_view message, std::optional<int> arg = {});

@@ -250,9 +250,16 @@ void SceneOne::MixingFunc() {
     SceneObject& layer = *mixingLayer;
     tweens().run(layer, TweenRequest::scaleTo(1, 1).time(0.1f).easing(Ease::Spring));
     auto& mixing = require<SpriteAnimator>(layer);
-    mixing.setCompletionHandler(whileAlive([this] { MixingCmplt_Func(); }));
+    bool starting = !mixing.isPlaying();
     keepHeldClipRunning(mixing, *mixerSound);
+    if (starting) startRoutine(mixedAfter(mixing));
     require<ToolkitSprite>(*mixer).setSprite("mixer1");
+}
+
+// However many holds the clip takes to play through, the batter is mixed at its end.
+TimedRoutine SceneOne::mixedAfter(SpriteAnimator& mixing) {
+    bool mixed = co_await clipEnds(mixing);
+    if (mixed) MixingCmplt_Func();
 }
 
 void SceneOne::MixingCmplt_Func() {

@@ -51,6 +51,7 @@ class SceneOne : public Script {
     // The end of a pour: the stream and its sound stop, the bowl shows what went in, the
     // ingredient tips back and leaves, and the next one comes in for its turn.
     TimedRoutine pourEnds(Pour pour);
+    TimedRoutine mixedAfter(SpriteAnimator& mixing);
 
     // A bowl layer grows into view.
     void showLayer(const Uses<SceneObject>& layer, float seconds = 0.2f);

@@ -45,8 +45,15 @@ void SceneThree::CreamFilling() {
     creamParticls->play();
     creamParticls1->play();
     SpriteAnimator& cream = *cakeCream;
-    cream.setCompletionHandler(whileAlive([this] { Filling_Func(); }));
+    bool starting = !cream.isPlaying();
     keepHeldClipRunning(cream, *fillingSound);
+    if (starting) startRoutine(filledAfter(cream));
+}
+
+// However many holds the clip takes to play through, the cake is filled at its end.
+TimedRoutine SceneThree::filledAfter(SpriteAnimator& cream) {
+    bool filled = co_await clipEnds(cream);
+    if (filled) Filling_Func();
 }
 
 void SceneThree::Filling_Func() {

@@ -25,11 +25,14 @@ class SceneThree : public Script {
 
     // Runs on every drag step over the cake: each step must leave a running cream undisturbed.
     void CreamFilling();
-    // The cream clip's completion handler. The toolkit passes the animator and the clip; nothing
-    // here needs them, and our animator calls it without.
+    // What the cream clip's end does. The toolkit passes the animator and the clip; nothing here
+    // needs them, and our routine calls it without.
     void Filling_Func();
     void NextButton();
     TimedRoutine WaitNext();
+
+  private:
+    TimedRoutine filledAfter(SpriteAnimator& cream);
 };
 
 }  // namespace cake

@@ -27,21 +27,23 @@ const ClassInfo& MainMenu::classInfo() {
 }
 
 void MainMenu::start() {
-    tweens().run(*text, TweenRequest::moveTo(-0.9800554f, -2.758924f)
-                            .time(0.3f)
-                            .after(0.8f)
-                            .easing(Ease::Spring)
-                            .then(whileAlive([this] { TextEffect(); })));
+    startRoutine(pulseAfter(tween(*text, TweenRequest::moveTo(-0.9800554f, -2.758924f)
+                                             .time(0.3f)
+                                             .after(0.8f)
+                                             .easing(Ease::Spring))));
     tweens().run(*playBtn, TweenRequest::scaleTo(1, 1).time(0.5f).after(1.0f).easing(Ease::Spring));
     tweens().run(*privacyBtn,
                  TweenRequest::scaleTo(1, 1).time(0.5f).after(1.3f).easing(Ease::Spring));
-    tweens().run(*girl, TweenRequest::moveTo(1.621672f, -1.458062f)
-                            .time(0.3f)
-                            .after(1.2f)
-                            .easing(Ease::Spring)
-                            .then(whileAlive([this] { TextEffect(); })));
+    startRoutine(pulseAfter(tween(
+        *girl,
+        TweenRequest::moveTo(1.621672f, -1.458062f).time(0.3f).after(1.2f).easing(Ease::Spring))));
     for (auto* burst : {&bgParticls1, &bgParticls2, &cakeParticls, &cakeParticls1})
         (*burst)->play();
+}
+
+TimedRoutine MainMenu::pulseAfter(Wait slide) {
+    bool slidIn = co_await slide;
+    if (slidIn) TextEffect();
 }
 
 // Asked for twice (after the title's and the girl's slide); the second request is the same as

@@ -20,6 +20,10 @@ class MainMenu : public Script {
     void PlayButton();
     TimedRoutine WaitPlay();
     void PrivacyButton();
+
+  private:
+    // The title's pulse, once the slide has come to its end.
+    TimedRoutine pulseAfter(Wait slide);
 };
 
 }  // namespace cake

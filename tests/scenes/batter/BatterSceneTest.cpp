@@ -373,6 +373,21 @@ TEST_F(Mixing, CompletingWhileStillHeldSendsTheMixerAwayAndShowsNext) {
     EXPECT_EQ(game.errorLines(), std::vector<std::string>{});
 }
 
+// The batter is mixed in the very frame the clip shows its last picture, not a frame later.
+TEST_F(Mixing, TheMixerIsSentAwayInTheFrameTheClipEnds) {
+    press("Mixer");
+    moveTo("Mixer", kBowlMiddle, 4);
+    int frames = 0;
+    while (mixing().isPlaying() && frames < 400) {
+        game.frames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(mixing().isPlaying());
+    EXPECT_FALSE(draggable("Mixer"));
+    EXPECT_FALSE(playing("MixerSound"));
+    EXPECT_EQ(soundTimes("EndSound", "play").size(), 1u);
+}
+
 TEST_F(Mixing, NextLoadsTheOvenScene05SecondsAfterTheTapOnceForTwoTaps) {
     mixToTheEnd();
     game.seconds(0.5);

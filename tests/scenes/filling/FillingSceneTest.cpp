@@ -254,3 +254,19 @@ TEST(FillingRobot, HeadlessFromScene3ReachesTheNextSceneWithoutAnErrorLine) {
     EXPECT_EQ(r.scenes[0], "Scene3");
     EXPECT_EQ(r.scenes[1], "Scene4");
 }
+
+// The cream is done in the very frame its clip shows its last picture, not a frame later: the
+// sound stops and the bag is let go before that frame is drawn.
+TEST_F(Filling, TheCreamIsDoneInTheFrameItsClipEnds) {
+    bagHome();
+    pickUpOverTheCake();
+    int frames = 0;
+    while (cream().isPlaying() && frames < 600) {
+        game->frames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(cream().isPlaying());
+    EXPECT_FALSE(draggable());
+    EXPECT_FALSE(sounding());
+    EXPECT_EQ(count("sound", "EndSound"), 1);
+}
