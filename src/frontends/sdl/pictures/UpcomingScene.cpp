@@ -32,7 +32,7 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
     // and the cover's are let go before the next scene's are made.
     if (asked_ || stage.sceneCovered() || ++frames_ < kSettleFrames || art_.valid()) return;
     asked_ = true;
-    const SceneCatalogue::Entry* next = engine.catalogue().at(scene.buildIndex() + 1);
+    const SceneCatalogue::Entry* next = engine.catalogue().upcomingScene(scene.name());
     if (!next) return;
     const ClassRegistry& registry = engine.registry();
     const AssetPaths& assets = engine.services().assets;
