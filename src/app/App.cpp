@@ -27,6 +27,7 @@
 #include "frontends/headless/HeadlessRunner.h"
 #include "frontends/sdl/drawing/StageRenderer.h"
 #include "frontends/sdl/pictures/PictureCache.h"
+#include "frontends/sdl/pictures/ScenePictures.h"
 #include "frontends/sdl/sound/MixdownAudio.h"
 #include "frontends/sdl/sound/MixerAudio.h"
 #include "frontends/sdl/window/GameWindow.h"
@@ -135,7 +136,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     }
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
-        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
+        early = ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";

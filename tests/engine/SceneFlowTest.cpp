@@ -11,9 +11,9 @@ namespace {
 
 struct FlowCase {
     const char* name;
-    bool wired;                        // a flow is given to the catalogue at all
+    bool wired;                         // a flow is given to the catalogue at all
     std::optional<std::string> answer;  // what the flow says comes after "A"
-    const char* expected;              // the catalogue's upcoming scene, or null
+    const char* expected;               // the catalogue's upcoming scene, or null
 };
 
 class UpcomingScene : public testing::TestWithParam<FlowCase> {};

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/ui/ScrollView.h"
+#include "frontends/sdl/drawing/StageGeometry.h"
 #include "frontends/sdl/pictures/PictureRasteriser.h"
 #include "frontends/sdl/window/OffscreenCanvas.h"
 #include "sdl/SdlTestSupport.h"
@@ -179,7 +180,7 @@ TEST_P(ThemedFrame, OwnsEveryPixelOutsideTheStage) {
     ASSERT_TRUE(withProps && empty);
     Camera camera;
     camera.setScreenSize(width, height);
-    SDL_Rect stage = StageRenderer::stageRect(camera);
+    SDL_Rect stage = StageGeometry::stageRect(camera);
     ASSERT_TRUE(stage.w < width || stage.h < height) << "this window shape has no frame";
 
     auto tile =

@@ -5,6 +5,7 @@
 
 #include "engine/anim/SpriteAnimator.h"
 #include "engine/services/Log.h"
+#include "frontends/sdl/drawing/StageGeometry.h"
 #include "frontends/sdl/pictures/ImageLibrary.h"
 #include "frontends/sdl/pictures/PictureCache.h"
 #include "frontends/sdl/pictures/PictureRasteriser.h"
@@ -62,7 +63,7 @@ TEST(SceneArrival, ACoverHidesTheSceneUntilItGoesAndNothingChangesBeneath) {
     auto canvas = canvasFor(covered, assets);
     canvas->draw(covered.scene(), camera);
     SDL_Surface* s = canvas->surface();
-    SDL_Rect stage = StageRenderer::stageRect(camera);
+    SDL_Rect stage = StageGeometry::stageRect(camera);
     for (auto [x, y] : {std::pair{stage.x, stage.y},
                         {stage.x + stage.w / 2, stage.y + stage.h / 2},
                         {stage.x + stage.w - 1, stage.y + stage.h - 1}})

@@ -7,22 +7,17 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/anim/SpriteAnimator.h"
-#include "engine/anim/ToolkitSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/services/AssetPaths.h"
 #include "engine/services/Log.h"
 #include "frontends/sdl/drawing/ParticleView.h"
+#include "frontends/sdl/drawing/StageGeometry.h"
+#include "frontends/sdl/drawing/StageSurround.h"
+#include "frontends/sdl/pictures/ScenePictures.h"
 
 namespace cake {
-
-// A picture the library lets go unannounced has not been drawn for longer than turned copies of
-// it are kept: no copy of a texture that has gone is ever laid down.
-static_assert(ImageLibrary::kIdleFrames > 2 * TurnCache::kIdleFrames);
-// Nor is a picture stretched from pixels kept of a texture that has gone.
-static_assert(ImageLibrary::kIdleFrames > 2 * StretchScratch::kIdleFrames);
 
 namespace {
 Uint8 channel(float v) {
@@ -32,28 +27,6 @@ Uint8 channel(float v) {
 // Frames the window must keep one size before the art is drawn again for it: dragging a window's
 // corner should not redraw every picture on every step of the drag.
 constexpr int kSettleFrames = 10;
-
-// Every pixel `dst` turned `angle` degrees about `pivot` (from its corner) may touch: the turned
-// corners, and pixels to spare for the smoothed edge and for the rounding of a turned copy.
-SDL_Rect turnedBounds(const SDL_FRect& dst, float angle, SDL_FPoint pivot) {
-    double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
-    float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-    float px = dst.x + pivot.x, py = dst.y + pivot.y;
-    float x0 = px, x1 = px, y0 = py, y1 = py;
-    for (auto [cx, cy] : {std::pair{0.0f, 0.0f}, {dst.w, 0.0f}, {dst.w, dst.h}, {0.0f, dst.h}}) {
-        float dx = cx - pivot.x, dy = cy - pivot.y;
-        float x = px + dx * c - dy * s, y = py + dx * s + dy * c;
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
-    constexpr int spare = 3;
-    int left = static_cast<int>(std::floor(x0)) - spare,
-        top = static_cast<int>(std::floor(y0)) - spare;
-    return {left, top, static_cast<int>(std::ceil(x1)) + spare - left,
-            static_cast<int>(std::ceil(y1)) + spare - top};
-}
 
 std::uint64_t pictureKey(std::string_view name, std::uint64_t more = 0) {
     return std::hash<std::string_view>{}(name)*1000003u ^ more;
@@ -76,66 +49,18 @@ std::unique_ptr<StageRenderer> StageRenderer::create(SDL_Renderer* renderer,
         new StageRenderer(renderer, assets, log, std::move(texts), options));
 }
 
-namespace {
-bool isSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
-}
-// Whether presenting waits for the screen. SDL's software renderer never does, whatever its
-// flags say: ask only of the others.
-bool presentsInStep(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-}
-}  // namespace
-
 StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
                              std::unique_ptr<TextLibrary> texts, const Options& options)
     : renderer_(renderer),
       log_(log),
-      software_(isSoftware(renderer)),
+      backend_(DrawingBackend::choose(renderer, options.screen)),
       images_(renderer, assets, log),
       texts_(std::move(texts)),
       masks_(renderer),
-      batch_(renderer, software_, options.screen),
-      takeInBetweenFrames_(options.takeInBetweenFrames && (software_ || !presentsInStep(renderer))),
-      keep_(options.keep) {
-    batch_.setOneAtATime(options.oneCallAtATime);
-}
-
-SDL_FRect StageRenderer::onWholePixels(const SDL_Rect& src, const SDL_FRect& dst) {
-    // Unturned, a copy goes on whole pixels, and one within a pixel of the texture's own size is
-    // made at exactly that size: the software renderer then copies rows instead of resampling
-    // them, and a picture that just spans the stage meets its edges exactly.
-    auto axis = [](float at, float size, int native, float& outAt, float& outSize) {
-        if (std::abs(size - static_cast<float>(native)) < 1) {
-            outSize = static_cast<float>(native);
-            outAt = std::round(at + size / 2 - outSize / 2);
-        } else {
-            outAt = std::round(at);
-            outSize = std::round(at + size) - outAt;
-        }
-    };
-    SDL_FRect r;
-    axis(dst.x, dst.w, src.w, r.x, r.w);
-    axis(dst.y, dst.h, src.h, r.y, r.h);
-    return r;
-}
-
-SDL_Rect StageRenderer::stageRect(const Camera& camera) {
-    Vec2 o = camera.stageOrigin();
-    Vec2 s = camera.stageSize();
-    // The slack keeps an exact fit (1280 wide for a 1280 window) from losing its last column.
-    constexpr float slack = 1e-3f;
-    int x0 = static_cast<int>(std::ceil(o.x - slack));
-    int y0 = static_cast<int>(std::ceil(o.y - slack));
-    int x1 = static_cast<int>(std::floor(o.x + s.x + slack));
-    int y1 = static_cast<int>(std::floor(o.y + s.y + slack));
-    x0 = std::clamp(x0, 0, camera.screenWidth());
-    y0 = std::clamp(y0, 0, camera.screenHeight());
-    x1 = std::clamp(x1, x0, camera.screenWidth());
-    y1 = std::clamp(y1, y0, camera.screenHeight());
-    return {x0, y0, x1 - x0, y1 - y0};
+      takeInBetweenFrames_(options.takeInBetweenFrames && !backend_->presentsInStep()),
+      keep_(options.keep),
+      canvas_(renderer, log) {
+    backend_->setOneAtATime(options.oneCallAtATime);
 }
 
 void StageRenderer::followDensity(const Camera& camera) {
@@ -153,93 +78,6 @@ void StageRenderer::followDensity(const Camera& camera) {
     if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
 }
 
-void StageRenderer::objectImages(SceneObject& o, ImageLibrary::Wants& now,
-                                 ImageLibrary::Wants& later) {
-    auto want = [](ImageLibrary::Wants& into, const std::string& name, float scale, float across,
-                   bool inTurn = false) {
-        if (name.empty()) return;
-        ImageLibrary::Want& w = into[name];
-        w.scale = std::max(w.scale, scale);
-        w.across = std::max(w.across, across);
-        w.inTurn = w.inTurn || inTurn;
-    };
-    ImageLibrary::Wants& shown = o.activeInHierarchy() ? now : later;
-    Vec3 s = o.lossyScale();
-    float scale = std::max(std::abs(s.x), std::abs(s.y));
-    for (auto& c : o.components()) {
-        if (c->removed()) continue;
-        if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
-            want(shown, r->image, scale, 0);
-        else if (auto* u = dynamic_cast<const UiImage*>(c.get()))
-            want(shown, u->image, scale, 0);
-        else if (auto* m = dynamic_cast<const SpriteMask*>(c.get()))
-            want(shown, m->image, scale, 0);
-        else if (auto* t = dynamic_cast<const ToolkitSprite*>(c.get())) {
-            if (!t->sprite.empty()) want(shown, t->pictureOf(t->sprite), scale, 0);
-            for (auto& [name, picture] : t->names) want(later, picture, scale, 0, true);
-        } else if (auto* a = dynamic_cast<const SpriteAnimator*>(c.get()))
-            for (auto& clip : a->clips)
-                for (auto& frame : clip.frames) want(later, frame, scale, 0, true);
-        else if (auto e = viewEmitter(*c); e && e->image)
-            want(shown, *e->image, 1, e->largestSize);
-    }
-}
-
-void StageRenderer::sceneImages(const Scene& scene, ImageLibrary::Wants& now,
-                                ImageLibrary::Wants& later) {
-    scene.forEachObject([&](SceneObject& o) { objectImages(o, now, later); });
-    now[kFrameTile];
-}
-
-ImageLibrary::Wants StageRenderer::imagesOf(
-    const std::vector<std::unique_ptr<SceneObject>>& roots) {
-    ImageLibrary::Wants now, later;
-    for (auto& root : roots)
-        root->forEachInTree([&](SceneObject& o) { objectImages(o, now, later); });
-    for (auto& [name, w] : later) {
-        ImageLibrary::Want& into = now[name];
-        into.scale = std::max(into.scale, w.scale);
-        into.across = std::max(into.across, w.across);
-    }
-    now[kFrameTile];
-    return now;
-}
-
-const std::string* StageRenderer::pictureOf(const DrawItem& item) {
-    switch (item.kind) {
-        case DrawKind::Sprite:
-            return &static_cast<const SpriteRenderer&>(*item.component).image;
-        case DrawKind::Image:
-            return &static_cast<const UiImage&>(*item.component).image;
-        case DrawKind::Particles:
-            if (auto view = viewEmitter(*item.component)) return view->image;
-            return nullptr;
-        case DrawKind::Text:
-            return nullptr;
-    }
-    return nullptr;
-}
-
-std::vector<std::string> StageRenderer::shownFirst(
-    const std::vector<std::unique_ptr<SceneObject>>& roots) {
-    DrawList list;
-    list.collect(roots);
-    std::vector<std::string> names;
-    std::set<std::string> seen;
-    for (auto it = list.items().rbegin(); it != list.items().rend(); ++it)
-        if (const std::string* name = pictureOf(*it); name && seen.insert(*name).second)
-            names.push_back(*name);
-    return names;
-}
-
-ImageLibrary::Prefetch StageRenderer::prefetch(const Scene& scene, const AssetPaths& assets,
-                                               float pixelsPerUnit,
-                                               std::shared_ptr<PictureCache> cache) {
-    ImageLibrary::Wants now, later;
-    sceneImages(scene, now, later);
-    return ImageLibrary::prefetch(assets, now, pixelsPerUnit, std::move(cache));
-}
-
 void StageRenderer::noteScene(const Scene& scene) {
     std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
     if (key == sceneKey_) return;
@@ -250,110 +88,22 @@ void StageRenderer::noteScene(const Scene& scene) {
     // and what it keeps hidden for later (panels, animation frames), in the background meanwhile,
     // taken in a few milliseconds a frame.
     ImageLibrary::Wants now, later;
-    sceneImages(scene, now, later);
+    ScenePictures::of(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
     images_.enterScene(now, later);
-    // Turned copies of the scene that ended go before the new scene's pictures are made.
-    batch_.forgetTurns();
+    // Rotated copies of the scene that ended go before the new scene's pictures are made.
+    backend_->forgetTurns();
     imagesSeen_ = images_.generation();
     // Finding the cover draws the pictures above it, the ones it needs to tell. Only what is
     // painted solely under it waits: a picture not painted this frame (a bar still empty) may be
     // the next.
-    const auto& items = list_.items();
-    size_t cover = topCover();
-    if (cover == items.size()) cover = 0;  // no cover: nothing is hidden
-    // A panel waiting shrunk to nothing (the pause card until it pops up) needs no texture until
-    // it grows: its pictures wait in the picture cache, read when first shown.
-    std::set<std::string> hidden, shown, shrunk;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (const std::string* name = pictureOf(items[i]))
-            (i < cover ? hidden : shown).insert(*name);
-    for (const DrawItem& item : list_.shrunk())
-        if (const std::string* name = pictureOf(item)) shrunk.insert(*name);
-    std::vector<std::string> first, soon, cached;
-    for (auto& [name, _] : now) {
-        if (shrunk.count(name) && !hidden.count(name) && !shown.count(name))
-            cached.push_back(name);
-        else
-            (hidden.count(name) && !shown.count(name) ? soon : first).push_back(name);
-    }
-    // An animation would cost a frame if its frames were read from the cache only when their
-    // turn comes, and so would a strip of pictures shown at once: what the scene keeps for later
-    // becomes textures too, unless it only ever sits in a panel waiting shrunk to nothing (the
-    // pause card's inner panel), read when the panel grows. Of a hidden panel's own pictures, the
-    // big ones (a veil, a card) wait in the cache for it to open.
-    std::vector<std::string> panels;
-    for (auto& [name, want] : later)
-        if (!now.count(name))
-            (want.scale == 0 ? cached : want.inTurn ? soon : panels).push_back(name);
-    images_.drawNow(first);
-    images_.drawSoon(soon, cached, panels);
-}
-
-std::pair<int, int> StageRenderer::displayPixels() const {
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    if (!window) return {0, 0};
-    SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(window);
-    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return {0, 0};
-    // A display's modes are in points where the window's pixels are denser than them.
-    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
-    SDL_GetWindowSize(window, &points, &pointsHigh);
-    SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
-    if (points <= 0 || pointsHigh <= 0) return {mode.w, mode.h};
-    return {static_cast<int>(std::ceil(static_cast<double>(mode.w) * pixels / points)),
-            static_cast<int>(std::ceil(static_cast<double>(mode.h) * pixelsHigh / pointsHigh))};
-}
-
-bool StageRenderer::readyCanvas(int width, int height) {
-    if (canvas_ && canvasWidth_ >= width && canvasHeight_ >= height) return true;
-    if (width <= 0 || height <= 0) return canvas_ != nullptr;
-    // A graphics driver may hold on to the memory of every size of render target it was ever
-    // given (SDL's GL renderers keep a framebuffer per size, and it keeps the last texture bound
-    // to it), so a stage texture remade at each size a window is dragged through is never given
-    // back. The first one is the window's size, which most runs keep; once the window grows
-    // beyond it, the next holds the whole display, and only a window larger than that makes
-    // another, in steps. Smaller windows use its corner.
-    int w = width, h = height;
-    if (canvasWidth_ > 0) {
-        auto [displayWidth, displayHeight] = displayPixels();
-        w = std::max({canvasWidth_, displayWidth, 1});
-        h = std::max({canvasHeight_, displayHeight, 1});
-        if (width > w) w = (width + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
-        if (height > h) h = (height + kCanvasStep - 1) / kCanvasStep * kCanvasStep;
-    }
-    canvas_.reset();
-    // In the screen's own format, so that laying it on the screen is a plain copy of rows.
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_); window && software_) {
-        Uint32 screen = SDL_GetWindowPixelFormat(window);
-        if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(screen) == 4) format = screen;
-    }
-    canvas_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!canvas_) {
-        log_.info(std::string("no texture to keep the stage in, every frame is painted whole: ") +
-                  SDL_GetError());
-        keep_ = Keep::Nothing;
-        canvasWidth_ = canvasHeight_ = 0;
-        return false;
-    }
-    ++canvasesMade_;
-    SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeNearest);
-    canvasWidth_ = w;
-    canvasHeight_ = h;
-    repaintAll_ = true;
-    return true;
-}
-
-size_t StageRenderer::canvasBytes() const {
-    return canvas_ ? static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_) * 4 : 0;
+    ScenePictures::arrive(images_, list_, topCover(), now, later);
 }
 
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     camera_ = &camera;
     followDensity(camera);
-    stage_ = stageRect(camera);
+    stage_ = StageGeometry::stageRect(camera);
     list_.collect(scene);
     noteScene(scene);
     if (!takeInBetweenFrames_ || ++framesWaiting_ > kMostFramesWaiting) {
@@ -361,16 +111,20 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
         framesWaiting_ = 0;
     }
     texts_->nextFrame();
-    batch_.nextFrame();
+    backend_->nextFrame();
     if (images_.generation() != imagesSeen_) {
         imagesSeen_ = images_.generation();
-        batch_.forgetTurns();
+        backend_->forgetTurns();
     }
 
     SDL_SetRenderTarget(renderer_, nullptr);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (keep_ == Keep::Canvas) readyCanvas(width, height);
+    if (keep_ == Keep::Canvas) {
+        StageCanvas::Ready ready = canvas_.ready(width, height, *backend_);
+        if (ready == StageCanvas::Ready::Made) repaintAll_ = true;
+        if (ready == StageCanvas::Ready::Failed) keep_ = Keep::Nothing;
+    }
 
     std::swap(last_, record_);
     record_.clear();
@@ -391,7 +145,8 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     // Still in use under the cover: a cover that lingers must not leave the scene beneath to be
     // read back all at once when it lifts.
     for (size_t i = 0; i < firstShown_; ++i)
-        if (const std::string* name = pictureOf(list_.items()[i])) images_.keep(*name);
+        if (const std::string* name = ScenePictures::pictureOf(list_.items()[i]))
+            images_.keep(*name);
     setting.images = images_.generation();
     setting.scene = sceneKey_;
     record();
@@ -403,17 +158,14 @@ void StageRenderer::draw(const Scene& scene, const Camera& camera) {
     else
         FrameRecord::compare(last_, record_, damage_);
     repaintAll_ = false;
-    // The software renderer cuts a stretched picture by stretching a part of it afresh, which may
-    // move its samples: such a picture is painted whole or not at all.
+    // A stretched picture the backend cannot cut is painted whole or not at all.
     std::vector<SDL_Rect> whole;
-    if (software_ && !damage_.all())
+    if (backend_->repaintsStretchedWhole() && !damage_.all())
         for (const DrawOp& op : record_.ops())
             if (op.wholeOnly && !SDL_RectEmpty(&op.bounds)) whole.push_back(op.bounds);
-    // Each rectangle is a pass over every picture that touches it: on a graphics card a pass
-    // costs calls more than pixels, so fewer and larger ones; the software renderer pays for
-    // pixels. A group cut by masks is composed at most once a frame, whatever the number of
-    // rectangles that cross it.
-    repainted_ = damage_.rects(whole, {}, software_ ? 64 : 8);
+    // A group cut by masks is composed at most once a frame, whatever the number of rectangles
+    // that cross it.
+    repainted_ = damage_.rects(whole, {}, backend_->mostDirtyRects());
     paintFrame();
     endCuts();
 }
@@ -444,34 +196,28 @@ void StageRenderer::repaintLast() {
 }
 
 void StageRenderer::paintFrame() {
-    bool onCanvas = keep_ == Keep::Canvas && canvas_;
-    if (onCanvas) SDL_SetRenderTarget(renderer_, canvas_.get());
+    SDL_Texture* canvas = keep_ == Keep::Canvas ? canvas_.texture() : nullptr;
+    if (canvas) SDL_SetRenderTarget(renderer_, canvas);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (damage_.all()) {
-        // Every pixel is painted below, by the stage or the frame. A graphics card still likes
-        // to be told the old picture is done with (tiled phone GPUs then skip reloading it); the
-        // software renderer would only fill the screen twice.
-        if (!software_ && !onCanvas) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
-            SDL_RenderClear(renderer_);
-        }
-        drawFrame();
+        // Every pixel is painted below, by the stage or the frame.
+        if (!canvas) backend_->discardOutput(kFrameColour);
+        const ImageLibrary::Image* tile =
+            images_.exists(kFrameTile) ? images_.get(kFrameTile) : nullptr;
+        StageSurround::paint(renderer_, *backend_, tile, stage_, camera_->screenWidth(),
+                             camera_->screenHeight(), kFrameColour);
     }
     for (const SDL_Rect& r : repainted_) paint(r);
-    batch_.flush();
+    backend_->flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
 
-    if (onCanvas) {
+    if (canvas) {
         SDL_SetRenderTarget(renderer_, nullptr);
-        if (!software_) {
-            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
-            SDL_RenderClear(renderer_);
-        }
+        backend_->discardOutput(kFrameColour);
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         SDL_Rect used{0, 0, width, height};
-        SDL_RenderCopy(renderer_, canvas_.get(), &used, nullptr);
+        SDL_RenderCopy(renderer_, canvas, &used, nullptr);
     }
 }
 
@@ -506,7 +252,7 @@ void StageRenderer::paint(const SDL_Rect& r) {
         paintGroup(slot, r);
         i = record_.groups()[slot].end;
     }
-    batch_.flush();
+    backend_->flush();
 }
 
 void StageRenderer::paintOps(const FrameRecord::Entry& e, const SDL_Rect& within) {
@@ -516,8 +262,8 @@ void StageRenderer::paintOps(const FrameRecord::Entry& e, const SDL_Rect& within
         if (!SDL_IntersectRect(&op.clip, &within, &clip) || !SDL_HasIntersection(&op.bounds, &clip))
             continue;
         clipTo(clip);
-        batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
-                   op.flipY, op.keptTurn, op.lasting);
+        backend_->add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
+                      op.flipY, op.keptTurn, op.lasting);
     }
 }
 
@@ -528,7 +274,7 @@ void StageRenderer::paintGroup(size_t slot, const SDL_Rect& r) {
     // Within what it is given: a cut kept for later is composed whole, beyond `r`.
     auto paintAll = [&](const SDL_Rect& within) {
         for (std::uint32_t k = g.first; k < g.end; ++k) paintOps(entries[k], within);
-        batch_.flush();
+        backend_->flush();
     };
     if (!g.cut) {
         // Nothing cuts: outside-mask sprites are whole, inside-mask ones have nowhere to show.
@@ -539,7 +285,7 @@ void StageRenderer::paintGroup(size_t slot, const SDL_Rect& r) {
         maskWarned_ = true;
         log_.error("this renderer cannot draw into textures: sprite masks are not applied");
     }
-    batch_.flush();
+    backend_->flush();
     // Layers start unclipped; every item sets its own clip inside them.
     clip_ = {0, 0, 0, 0};
     masks_.compose(g.mode, g.area, record_.maskArea(), r, slot, freshCuts_ ? 0 : g.stamp, paintAll,
@@ -552,10 +298,10 @@ void StageRenderer::paintMasks() {
     for (const FrameRecord::Entry& m : record_.masks())
         for (std::uint32_t k = m.first; k < m.end; ++k) {
             const DrawOp& op = record_.ops()[k];
-            batch_.add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot, op.flipX,
-                       op.flipY, op.keptTurn, op.lasting);
+            backend_->add(op.texture, op.blend, op.tint, op.src, op.dst, op.angle, op.pivot,
+                          op.flipX, op.flipY, op.keptTurn, op.lasting);
         }
-    batch_.flush();
+    backend_->flush();
 }
 
 size_t StageRenderer::topCover() {
@@ -591,19 +337,19 @@ bool StageRenderer::coversStage(const DrawItem& item) {
     if (!img || !img->opaque) return false;
     Placement p = place(*item.object, img->worldWidth, img->worldHeight, flipX, flipY);
     if (std::fmod(p.angle, 360.0f) != 0) return false;
-    SDL_FRect r =
-        onWholePixels({0, 0, img->width, img->height},
-                      {p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height});
+    SDL_FRect r = StageGeometry::onWholePixels(
+        {0, 0, img->width, img->height},
+        {p.centre.x - p.width / 2, p.centre.y - p.height / 2, p.width, p.height});
     return r.x <= stage_.x && r.y <= stage_.y && r.x + r.w >= stage_.x + stage_.w &&
            r.y + r.h >= stage_.y + stage_.h;
 }
 
 void StageRenderer::dropTextures() {
-    canvas_.reset();
+    canvas_.drop();
     repaintAll_ = true;
     images_.reload();
     texts_->clear();
-    batch_.forgetTurns();
+    backend_->forgetTurns();
     masks_.reset();
 }
 
@@ -664,7 +410,7 @@ void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, co
     op.lasting = lasting;
     SDL_Rect painted;
     if (angle == 0 && !flipX && !flipY) {
-        op.dst = onWholePixels(src, dst);
+        op.dst = StageGeometry::onWholePixels(src, dst);
         painted = {static_cast<int>(op.dst.x) - 1, static_cast<int>(op.dst.y) - 1,
                    static_cast<int>(op.dst.w) + 2, static_cast<int>(op.dst.h) + 2};
         op.wholeOnly =
@@ -675,8 +421,8 @@ void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, co
         op.pivot = pivot;
         op.flipX = flipX;
         op.flipY = flipY;
-        op.keptTurn = lasting && batch_.planTurn(t, src, dst, angle);
-        painted = turnedBounds(dst, angle, pivot);
+        op.keptTurn = lasting && backend_->planTurn(t, src, dst, angle);
+        painted = StageGeometry::turnedBounds(dst, angle, pivot);
     }
     if (!SDL_IntersectRect(&painted, &clip_, &op.bounds)) return;
     record_.add(op);
@@ -684,7 +430,7 @@ void StageRenderer::copy(SDL_Texture* t, SDL_BlendMode blend, SDL_Color tint, co
 
 void StageRenderer::clipTo(const SDL_Rect& r) {
     if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
-    batch_.flush();
+    backend_->flush();
     clip_ = r;
     SDL_RenderSetClipRect(renderer_, &clip_);
 }
@@ -812,45 +558,6 @@ void StageRenderer::recordMasks() {
         copy(img->texture.get(), SDL_BLENDMODE_BLEND, {0, 0, 0, 255}, src, dst,
              std::fmod(p.angle, 360.0f), {p.width / 2, p.height / 2}, p.flipX, p.flipY);
     }
-}
-
-void StageRenderer::drawFrame() {
-    int w = camera_->screenWidth(), h = camera_->screenHeight();
-    const SDL_Rect& s = stage_;
-    SDL_Rect bands[4] = {
-        {0, 0, s.x, h},                          // left
-        {s.x + s.w, 0, w - (s.x + s.w), h},      // right
-        {s.x, 0, s.w, s.y},                      // top
-        {s.x, s.y + s.h, s.w, h - (s.y + s.h)},  // bottom
-    };
-    const ImageLibrary::Image* tile =
-        images_.exists(kFrameTile) ? images_.get(kFrameTile) : nullptr;
-    for (const SDL_Rect& band : bands) {
-        if (band.w <= 0 || band.h <= 0) continue;
-        if (!tile || !tile->opaque || tile->width <= 0 || tile->height <= 0) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, kFrameColour.r, kFrameColour.g, kFrameColour.b, 255);
-            SDL_RenderFillRect(renderer_, &band);
-            if (!tile || tile->width <= 0 || tile->height <= 0) continue;
-        }
-        // Tiled from the window's centre, so the pattern sits the same way round the stage on
-        // every window shape.
-        SDL_Texture* t = tile->texture.get();
-        SDL_BlendMode blend = tile->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        SDL_RenderSetClipRect(renderer_, &band);
-        int tw = tile->width, th = tile->height;
-        int ox = (w / 2) % tw - tw, oy = (h / 2) % th - th;
-        int firstX = ox + ((band.x - ox) / tw) * tw, firstY = oy + ((band.y - oy) / th) * th;
-        SDL_Rect src{0, 0, tw, th};
-        for (int y = firstY; y < band.y + band.h; y += th)
-            for (int x = firstX; x < band.x + band.w; x += tw) {
-                SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(tw),
-                             static_cast<float>(th)};
-                batch_.add(t, blend, {255, 255, 255, 255}, src, at);
-            }
-        batch_.flush();
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace cake

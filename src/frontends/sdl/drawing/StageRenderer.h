@@ -10,11 +10,13 @@
 #include "engine/base/Vec3.h"
 #include "frontends/sdl/drawing/DamageRegion.h"
 #include "frontends/sdl/drawing/DrawList.h"
+#include "frontends/sdl/drawing/DrawingBackend.h"
 #include "frontends/sdl/drawing/FrameRecord.h"
 #include "frontends/sdl/drawing/MaskLayer.h"
-#include "frontends/sdl/drawing/SpriteBatch.h"
+#include "frontends/sdl/drawing/StageCanvas.h"
 #include "frontends/sdl/drawing/TextLibrary.h"
 #include "frontends/sdl/pictures/ImageLibrary.h"
+#include "frontends/sdl/pictures/ScenePictures.h"
 
 namespace cake {
 
@@ -64,7 +66,7 @@ class StageRenderer {
     static constexpr SDL_Color kStageColour{255, 246, 236, 255};
     // Where the frame picture is missing: the same soft pink it is drawn in.
     static constexpr SDL_Color kFrameColour{255, 225, 236, 255};
-    static constexpr const char* kFrameTile = "common/frame_tile";
+    static constexpr const char* kFrameTile = ScenePictures::kFrameTile;
 
     // Null, with `error` naming the file, when the game's font cannot be found or opened.
     static std::unique_ptr<StageRenderer> create(SDL_Renderer* renderer, const AssetPaths& assets,
@@ -76,16 +78,6 @@ class StageRenderer {
     // picture becoming a texture can cost as much as a whole frame on the software renderer.
     void betweenFrames();
 
-    // Begins drawing the pictures `scene` shows at once, for a screen of `pixelsPerUnit`, before
-    // any renderer exists; give the result to images().adopt() when one does.
-    static ImageLibrary::Prefetch prefetch(const Scene& scene, const AssetPaths& assets,
-                                           float pixelsPerUnit,
-                                           std::shared_ptr<PictureCache> cache = nullptr);
-    // Every picture a scene built from a file but not loaded yet may show.
-    static ImageLibrary::Wants imagesOf(const std::vector<std::unique_ptr<SceneObject>>& roots);
-    // The pictures such a scene's first frame paints, the topmost first.
-    static std::vector<std::string> shownFirst(
-        const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The renderer lost its textures: make them all again.
     void dropTextures();
     // The next frame is painted whole (the output may have lost what it held).
@@ -94,29 +86,20 @@ class StageRenderer {
     // only its damaged part must have come to.
     void repaintLast();
 
-    // The stage's pixels on screen: whole pixels only, the frame takes any pixel the stage only
-    // partly covers.
-    static SDL_Rect stageRect(const Camera& camera);
-    // Where an unturned copy of `src` meant for `dst` lands: on whole pixels, at the texture's own
-    // size when that is within a pixel of `dst`.
-    static SDL_FRect onWholePixels(const SDL_Rect& src, const SDL_FRect& dst);
-
     ImageLibrary& images() { return images_; }
     // Whether the last frame hid part of the scene under a cover of the whole stage (a loading
     // cover over a scene still arriving).
     bool sceneCovered() const { return firstShown_ > 0; }
     // Renderer calls made for pictures since the start (a run of one texture counts one).
-    long pictureCalls() const { return batch_.calls(); }
+    long pictureCalls() const { return backend_->calls(); }
     const MaskLayer& masks() const { return masks_; }
     // Of the last frame: the rectangles painted again, and whether that was the whole stage.
     const std::vector<SDL_Rect>& repainted() const { return repainted_; }
     bool repaintedAll() const { return damage_.all(); }
     // Bytes of the texture the stage is kept in (none when it is not kept in one).
-    size_t canvasBytes() const;
+    size_t canvasBytes() const { return canvas_.bytes(); }
     // Textures made to keep the stage in since the start.
-    int canvasesMade() const { return canvasesMade_; }
-    // Beyond the display, the stage's texture grows by whole steps of this many pixels.
-    static constexpr int kCanvasStep = 256;
+    int canvasesMade() const { return canvas_.made(); }
 
   private:
     StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, Log& log,
@@ -129,21 +112,13 @@ class StageRenderer {
         bool flipX = false, flipY = false;
     };
 
-    static void sceneImages(const Scene& scene, ImageLibrary::Wants& now,
-                            ImageLibrary::Wants& later);
-    static void objectImages(SceneObject& o, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     void noteScene(const Scene& scene);
-    static const std::string* pictureOf(const DrawItem& item);
     // True when the item paints every pixel of the stage with an opaque picture: nothing under it
     // shows.
     bool coversStage(const DrawItem& item);
     // The topmost item that covers the stage, or the number of items when none does.
     size_t topCover();
     void followDensity(const Camera& camera);
-    // Makes sure the stage's texture holds at least `width` x `height`.
-    bool readyCanvas(int width, int height);
-    // The window's display in the renderer's pixels; 0 x 0 when there is no window.
-    std::pair<int, int> displayPixels() const;
     // Writing the frame down.
     void record();
     void recordItem(const DrawItem& item);
@@ -165,18 +140,16 @@ class StageRenderer {
     void endCuts();
     void paintMasks();
     void clipTo(const SDL_Rect& r);
-    void drawFrame();
     Placement place(const SceneObject& o, float worldWidth, float worldHeight, bool flipX,
                     bool flipY) const;
     bool offStage(const Placement& p, const SDL_Rect& area) const;
 
     SDL_Renderer* renderer_;
     Log& log_;
-    bool software_;
+    std::unique_ptr<DrawingBackend> backend_;
     ImageLibrary images_;
     std::unique_ptr<TextLibrary> texts_;
     MaskLayer masks_;
-    SpriteBatch batch_;
     DrawList list_;
     const Camera* camera_ = nullptr;
     SDL_Rect stage_{};
@@ -191,9 +164,7 @@ class StageRenderer {
     int framesWaiting_ = 0;  // drawn since the background's pictures were last taken in
 
     Keep keep_;
-    TexturePtr canvas_;
-    int canvasWidth_ = 0, canvasHeight_ = 0;
-    int canvasesMade_ = 0;
+    StageCanvas canvas_;
     FrameRecord record_, last_;
     DamageRegion damage_;
     std::vector<SDL_Rect> repainted_;

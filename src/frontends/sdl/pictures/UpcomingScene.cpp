@@ -41,12 +41,12 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
         SceneBuilder builder(registry, assets);
         BuiltScene built = builder.loadFile(file);
         Art art;
-        art.wants = StageRenderer::imagesOf(built.roots);
-        art.shownFirst = StageRenderer::shownFirst(built.roots);
+        art.wants = ScenePictures::of(built.roots);
+        art.shownFirst = ScenePictures::shownFirst(built.roots);
         for (auto& t : built.templates) {
             std::vector<std::unique_ptr<SceneObject>> one;
             one.push_back(std::move(t.original));
-            for (auto& [name, w] : StageRenderer::imagesOf(one)) art.wants[name] = w;
+            for (auto& [name, w] : ScenePictures::of(one)) art.wants[name] = w;
         }
         return art;
     });

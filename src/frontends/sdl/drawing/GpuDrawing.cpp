@@ -1,51 +1,14 @@
-#include "frontends/sdl/drawing/SpriteBatch.h"
+#include "frontends/sdl/drawing/GpuDrawing.h"
 
 #include <cmath>
 #include <utility>
 
 namespace cake {
 
-void SpriteBatch::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
-                       const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                       bool flipX, bool flipY, bool lasting) {
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
-    SDL_SetTextureBlendMode(texture, blend);
-    ++calls_;
-    if (angle == 0 && !flipX && !flipY) {
-        if (software_) {
-            // Where the software renderer takes the rectangle, whole pixels, as it would.
-            SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                        static_cast<int>(dst.h)};
-            if (StretchScratch::wanted(src, at, blend, tint) &&
-                stretches_.draw(texture, src, at, blend, tint, lasting))
-                return;
-        }
-        SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        return;
-    }
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
-}
-
-void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
-                      const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                      bool flipX, bool flipY, bool keptTurn, bool lasting) {
+void GpuDrawing::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
+                     const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
+                     bool flipX, bool flipY, bool, bool) {
     if (!texture || src.w <= 0 || src.h <= 0) return;
-    if (software_) {
-        // The software renderer draws every call by itself anyway: rows copied are its fastest
-        // path, a mirrored copy is the same picture as before, and a turn is made once.
-        if (angle != 0 && keptTurn) {
-            ++calls_;
-            if (turns_.draw(texture, src, dst.w, dst.h, angle, {dst.x + pivot.x, dst.y + pivot.y},
-                            {pivot.x - dst.w / 2, pivot.y - dst.h / 2}, flipX, flipY, tint, blend))
-                return;
-            --calls_;
-        }
-        copy(texture, blend, tint, src, dst, angle, pivot, flipX, flipY, lasting);
-        return;
-    }
     bool exact = angle == 0 && !flipX && !flipY && dst.w == static_cast<float>(src.w) &&
                  dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) &&
                  dst.y == std::floor(dst.y);
@@ -92,7 +55,7 @@ void SpriteBatch::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
     if (oneAtATime_) flush();
 }
 
-void SpriteBatch::flush() {
+void GpuDrawing::flush() {
     if (vertices_.empty()) return;
     SDL_SetTextureBlendMode(texture_, blend_);
     SDL_ScaleMode was = SDL_ScaleModeLinear;
@@ -107,6 +70,17 @@ void SpriteBatch::flush() {
     ++calls_;
     vertices_.clear();
     indices_.clear();
+}
+
+bool GpuDrawing::presentsInStep() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+void GpuDrawing::discardOutput(SDL_Color colour) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    SDL_RenderClear(renderer_);
 }
 
 }  // namespace cake
