@@ -6,8 +6,8 @@
 
 namespace cake {
 
-// The part of the stage that must be painted again this frame, kept as a coarse grid of tiles
-// and handed out as a few rectangles.
+// Dirty rectangles: the part of the stage that must be painted again this frame, kept as a
+// coarse grid of tiles and handed out as a few rectangles.
 class DamageRegion {
   public:
     static constexpr int kTile = 32;  // pixels

@@ -30,10 +30,10 @@ struct DrawItem {
     Vec2 clipMin, clipMax;
 };
 
-// Everything visible in the scene this frame, in the order it is painted: by sorting order, then
-// farther before nearer, then in scene order. Sprite masks are gathered beside it, and so are the
-// pictures of objects scaled to nothing on one axis (a panel waiting to pop up): they draw
-// nothing, but are about to. Whatever lies inside a scroll view's content learns the view it
+// The draw list: everything visible in the scene this frame, in the order it is painted: by sorting
+// order, then farther before nearer, then in scene order. Sprite masks are gathered beside it, and
+// so are the pictures of objects scaled to nothing on one axis (a panel waiting to pop up): they
+// draw nothing, but are about to. Whatever lies inside a scroll view's content learns the view it
 // must be clipped to.
 class DrawList {
   public:

@@ -31,10 +31,10 @@ class DrawingBackend {
                           float angle) = 0;
     // `dst` on screen; turned `angle` degrees clockwise about `pivot` (relative to dst's corner).
     // `lasting`: the texture lives until `forgetTurns()`, as for `planTurn()`.
-    virtual void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
-                     const SDL_Rect& src, const SDL_FRect& dst, float angle = 0,
-                     SDL_FPoint pivot = {0, 0}, bool flipX = false, bool flipY = false,
-                     bool keptTurn = false, bool lasting = false) = 0;
+    virtual void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+                     const SDL_FRect& dst, float angle = 0, SDL_FPoint pivot = {0, 0},
+                     bool flipX = false, bool flipY = false, bool keptTurn = false,
+                     bool lasting = false) = 0;
     virtual void flush() = 0;
     virtual void nextFrame() = 0;
     // The pictures were made again (a scene arrives, the screen's density changed): whatever was

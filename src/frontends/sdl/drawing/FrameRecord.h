@@ -12,7 +12,7 @@ namespace cake {
 
 class DamageRegion;
 
-// One picture laid down: everything that decides its pixels.
+// One draw call of a frame (a textured quad): everything that decides its pixels.
 struct DrawOp {
     SDL_Texture* texture = nullptr;
     std::uint64_t picture = 0;  // what the texture shows (a texture's address may be reused)
@@ -23,8 +23,8 @@ struct DrawOp {
     SDL_Color tint{255, 255, 255, 255};
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     bool flipX = false, flipY = false;
-    bool keptTurn = false;      // laid down from a turned copy
-    bool lasting = false;       // a picture's texture, kept until the pictures are made again
+    bool keptTurn = false;      // laid down from the rotation cache
+    bool lasting = false;       // a picture's texture, kept until the textures are rebuilt
     SDL_Rect clip{0, 0, 0, 0};  // the item's own: the stage, or a scroll view within it
 
     // Derived from the above: every pixel it may paint (within `clip`), and whether cutting it
@@ -35,8 +35,9 @@ struct DrawOp {
     bool samePixels(const DrawOp& o) const;
 };
 
-// What a frame of the stage paints, item by item in paint order, and the sprite masks that cut
-// its masked groups. Two frames compared tell where the picture changed.
+// A frame's display list, recorded before anything is painted: what the stage paints, item by
+// item in paint order, and the sprite masks that cut its masked groups. Diffing two frames' records
+// gives the dirty rectangles.
 class FrameRecord {
   public:
     struct Entry {

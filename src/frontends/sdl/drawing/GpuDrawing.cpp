@@ -5,9 +5,9 @@
 
 namespace cake {
 
-void GpuDrawing::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
-                     const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
-                     bool flipX, bool flipY, bool, bool) {
+void GpuDrawing::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
+                     const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY,
+                     bool, bool) {
     if (!texture || src.w <= 0 || src.h <= 0) return;
     bool exact = angle == 0 && !flipX && !flipY && dst.w == static_cast<float>(src.w) &&
                  dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) &&

@@ -14,9 +14,7 @@ class GpuDrawing : public DrawingBackend {
   public:
     explicit GpuDrawing(SDL_Renderer* renderer) : DrawingBackend(renderer) {}
 
-    bool planTurn(SDL_Texture*, const SDL_Rect&, const SDL_FRect&, float) override {
-        return false;
-    }
+    bool planTurn(SDL_Texture*, const SDL_Rect&, const SDL_FRect&, float) override { return false; }
     void add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint, const SDL_Rect& src,
              const SDL_FRect& dst, float angle, SDL_FPoint pivot, bool flipX, bool flipY,
              bool keptTurn, bool lasting) override;

@@ -9,7 +9,8 @@
 
 namespace cake {
 
-// Cuts a group of sprites with the scene's sprite masks, working only on the rectangle the cut
+// Sprite masking, a stencil made of render targets: cuts a group of sprites with the scene's
+// sprite masks, working only on the rectangle the cut
 // can change: where the group draws, and for "visible inside mask" only where masks lie as well.
 // Ten bites in one cake cost what the cake covers, as one bite does.
 //

@@ -4,8 +4,8 @@
 
 namespace cake {
 
-// Drawing into a texture for a while: the renderer's target and clip as they were come back when
-// the scope ends.
+// A scoped switch of the render target (RAII): drawing into a texture for a while, the renderer's
+// target and clip as they were come back when the scope ends.
 class RenderTargetScope {
   public:
     RenderTargetScope(SDL_Renderer* renderer, SDL_Texture* into)

@@ -25,19 +25,20 @@ class Camera;
 class Log;
 class Scene;
 
-// Paints a frame of the game: the stage's background colour, then every sprite, user-interface
-// image, line of text and particle of the scene in draw order, and the themed frame around the
-// stage, so that nothing outside the stage is ever seen. The window and the offscreen
-// screenshots both paint through here.
+// The stage renderer: paints a frame of the game, the stage's background colour, then every
+// sprite, user-interface image, line of text and particle of the scene in draw order, and the
+// themed frame around the stage (StageSurround), so that nothing outside the stage is ever seen.
+// The window and the offscreen screenshots both paint through here, and every draw call goes
+// through the DrawingBackend chosen for the renderer.
 //
-// Most of a scene stands still from one frame to the next, so only what changed is painted
-// again. Each frame is first written down, every picture it lays and all that decides its pixels
-// (FrameRecord); compared with the frame before, item by item, that gives the damaged part of
-// the stage (DamageRegion), and only those rectangles are painted again, with every picture that
-// touches them, clipped to them. The stage is kept between frames in a texture of its own (a
+// Dirty-rectangle repainting: most of a scene stands still from one frame to the next, so each
+// frame is first recorded as a display list (FrameRecord), every draw call and all that decides
+// its pixels; diffed with the frame before, item by item, that gives the dirty rectangles
+// (DamageRegion), and only those are painted again, with every picture that touches them,
+// clipped to them. The stage is kept between frames in a render-target texture (StageCanvas: a
 // screen's pixels are undefined after a present) and laid on the screen whole each frame, or,
 // where the output keeps its pixels, painted there in place. The frame around the stage is
-// painted only when it is made again.
+// painted only when the whole stage is.
 class StageRenderer {
   public:
     enum class Keep {
@@ -56,8 +57,7 @@ class StageRenderer {
         // step with the screen: waiting for the screen there already hides them, before
         // presenting, and after it they would make the next frame late.
         bool takeInBetweenFrames = false;
-        // The surface a software renderer of our own paints into (a window's is found by
-        // itself): big stretched pictures are laid there directly, in bands.
+        // The surface a software renderer of our own paints into (see DrawingBackend::choose).
         SDL_Surface* screen = nullptr;
     };
     // About two seconds: longer than a run of busy frames lasts (a logo zooming in).
@@ -156,7 +156,7 @@ class StageRenderer {
     SDL_Rect clip_{};  // the clip rectangle the renderer holds now
     std::string sceneKey_;
     size_t firstShown_ = 0;         // this frame's items below it lie under a cover of the stage
-    std::uint64_t imagesSeen_ = 0;  // the image library's generation the turned copies are of
+    std::uint64_t imagesSeen_ = 0;  // the image library's generation the rotated copies are of
     float wantedDensity_ = 0;
     int densityStableFrames_ = 0;
     bool maskWarned_ = false;

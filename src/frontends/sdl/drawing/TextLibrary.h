@@ -12,8 +12,9 @@
 
 namespace cake {
 
-// The game's font and the lines of text drawn with it, as textures. Text is drawn white and
-// tinted when painted, so a colour change costs nothing; a line not painted for a while is let go.
+// Text rendering: the game's font, and a texture cache of the lines of text drawn with it. Text
+// is rendered white and tinted when painted, so a colour change costs nothing; a line not painted
+// for a while is evicted.
 class TextLibrary {
   public:
     struct FontFiles {

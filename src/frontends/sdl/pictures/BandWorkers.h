@@ -9,11 +9,11 @@
 
 namespace cake {
 
-// A few threads that help the drawing thread through one big piece of per-pixel work, cut in
-// bands: the caller works too, taking bands as the helpers do, so the work is done even if no
-// helper wakes in time (a machine with few cores, busy elsewhere), and `run()` returns once every
-// band is done, without waiting for a helper that never got to one. The helpers sleep between
-// pieces of work.
+// A small thread pool for banded per-pixel work: a few threads that help the drawing thread through
+// one big piece of per-pixel work, cut in bands: the caller works too, taking bands as the helpers
+// do, so the work is done even if no helper wakes in time (a machine with few cores, busy
+// elsewhere), and `run()` returns once every band is done, without waiting for a helper that never
+// got to one. The helpers sleep between pieces of work.
 class BandWorkers {
   public:
     // Threads this machine lets the game run at once (the cores it may use, not all it has).

@@ -17,11 +17,12 @@ namespace cake {
 
 class Log;
 
-// The pictures of the current scene as textures, rasterised for the screen's pixel density.
-// When a scene arrives, the pictures it shows at once are drawn before its first frame (all at
-// once, on all cores) and those it keeps hidden for later are drawn in the background while it
-// plays; anything else is drawn on first use. A picture that cannot be had is reported once,
-// naming its file, and then simply not drawn.
+// The texture cache of the current scene's pictures, rasterised for the screen's pixel density.
+// When a scene arrives, the pictures it shows at once are rasterised and uploaded before its first
+// frame (all at once, on all cores) and those it keeps hidden for later are rasterised in the
+// background while it plays and uploaded a few a frame; anything else on first use. Pictures
+// prefetched for the scene to come are adopted when it arrives. A picture that cannot be had is
+// reported once, naming its file, and then simply not drawn.
 //
 // A picture shown and then not asked for in kIdleFrames (a panel closed) lets its texture go when
 // the picture cache holds it, and is read back from there if it is shown again: a read of its
@@ -66,8 +67,8 @@ class ImageLibrary {
     // Counts a picture as in use this frame without drawing or reading it (it lies under a cover).
     void keep(const std::string& name);
 
-    // Entering a scene, in steps. enterScene keeps only what `now` and `later` name and takes in
-    // what was made ahead for them, drawing nothing; then drawNow draws those of `names` not there
+    // Entering a scene, in steps. enterScene keeps only what `now` and `later` name and adopts
+    // what was prefetched for them, drawing nothing; then drawNow draws those of `names` not there
     // yet at once, and drawSoon in the background, to be taken in a few a frame. Those
     // `inCacheOnly` are only drawn into the picture cache (with one; without, they become textures
     // too) and read from it when first shown. Those `panels` (the pictures of a panel that opens
@@ -184,15 +185,15 @@ class ImageLibrary {
     std::unique_ptr<PictureRasteriser::Batch> warming_;
     std::vector<std::string> warmingNames_;  // by the warming batch's request index
     Wants warmingWants_;
-    // Textures made ahead for the scene to come, and the pixels they hold.
+    // Textures prefetched for the scene to come, and the pixels they hold.
     std::map<std::string, Image, std::less<>> ahead_;
     size_t aheadBytes_ = 0, aheadRoom_ = 0;
-    // The one made ahead being read into its texture now, over a few frames.
+    // The prefetched one whose texture upload is under way, over a few frames.
     std::unique_ptr<PictureCache::Upload> uploading_;
     std::string uploadingName_;
     PictureRasteriser::Picture uploadingPicture_;
-    // Streaming where that is the pictures' own pixels (software); there pictures made ahead
-    // are also read from the cache into their textures.
+    // Streaming where that is the pictures' own pixels (software); there prefetched pictures are
+    // also uploaded from the disk cache straight into their textures.
     SDL_TextureAccess pictureAccess_ = SDL_TEXTUREACCESS_STATIC;
 };
 

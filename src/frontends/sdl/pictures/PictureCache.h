@@ -13,13 +13,13 @@
 
 namespace cake {
 
-// Rasterised pictures kept on disk between runs, so that a second start and every later scene
-// change find their art ready instead of drawing it again. An entry is named by the picture's file
-// content and its size in pixels: an edited picture, or another screen, simply makes a new entry.
-// Each entry carries a checksum of its header and pixels; a damaged, short or foreign file, or
-// one whose size is not the one its name says, is ignored, removed and drawn again, never shown.
-// The folder is kept under a size, counting everything in it: the entries used longest ago go
-// first (an LRU cache by modification time).
+// The disk picture cache: rasterised pictures kept on disk between runs, so that a second start and
+// every later scene change find their art ready instead of drawing it again. An entry is named by
+// the picture's file content and its size in pixels: an edited picture, or another screen, simply
+// makes a new entry. Each entry carries a checksum of its header and pixels; a damaged, short or
+// foreign file, or one whose size is not the one its name says, is ignored, removed and drawn
+// again, never shown. The folder is kept under a size, counting everything in it: the entries used
+// longest ago go first (an LRU cache by modification time).
 //
 // The folder must be a real folder (not a link) of the user's own; any other is refused and the
 // cache stays off. Nothing in it is ever followed or read unless it is a regular file: a link, a

@@ -15,7 +15,8 @@ namespace cake {
 
 class PictureCache;
 
-// Turns the game's art files into pixels at the size the screen needs. An SVG is drawn at
+// The software rasteriser of the game's art: turns its SVG and PNG files into pixels at the size
+// the screen needs. An SVG is drawn at
 // `pixelsPerUnit` pixels per world unit (100 SVG units = 1 world unit), so it is crisp on any
 // screen; a PNG keeps its pixels and counts 100 of them as one world unit.
 //

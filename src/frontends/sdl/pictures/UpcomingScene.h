@@ -15,7 +15,7 @@ class StageRenderer;
 // from its file in the background and its pictures are rasterised into the disk picture cache on
 // one core, so that the change of scene finds them ready. It waits a second into each scene first,
 // counted once no cover hides the scene: a scene's own start comes before any work for the next,
-// and the lifted cover's picture is let go before the next scene's are made.
+// and the lifted cover's texture is evicted before the next scene's are made.
 class UpcomingScene {
   public:
     static constexpr int kSettleFrames = 60;

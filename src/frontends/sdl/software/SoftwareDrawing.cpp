@@ -10,10 +10,9 @@ static_assert(ImageLibrary::kIdleFrames > 2 * TurnCache::kIdleFrames);
 // Nor is a picture stretched from pixels kept of a texture that has gone.
 static_assert(ImageLibrary::kIdleFrames > 2 * StretchScratch::kIdleFrames);
 
-
 void SoftwareDrawing::add(SDL_Texture* texture, SDL_BlendMode blend, SDL_Color tint,
-                          const SDL_Rect& src, const SDL_FRect& dst, float angle,
-                          SDL_FPoint pivot, bool flipX, bool flipY, bool keptTurn, bool lasting) {
+                          const SDL_Rect& src, const SDL_FRect& dst, float angle, SDL_FPoint pivot,
+                          bool flipX, bool flipY, bool keptTurn, bool lasting) {
     if (!texture || src.w <= 0 || src.h <= 0) return;
     if (angle != 0 && keptTurn) {
         ++calls_;

@@ -11,8 +11,8 @@
 
 namespace cake {
 
-// Stretched, blended copies on the software renderer, made through one scratch texture kept
-// between frames. SDL stretches such a copy into a surface of its own first and blends that onto
+// Scaled, blended blits on the software renderer, made through one scratch texture kept between
+// frames. SDL stretches such a copy into a surface of its own first and blends that onto
 // the target, allocating and clearing the surface for every copy, and a second time when the copy
 // reaches past the target's edge: a zooming logo paid more for that than for its pixels. Here
 // the picture is stretched into the scratch (the same smoothing SDL does, straight into pixels

@@ -9,14 +9,15 @@
 
 namespace cake {
 
-// Turned copies of pictures, for the software renderer. Turning a picture there is costly (SDL
-// turns a copy of it first, every time), so each picture is turned once per size and angle and
-// the turned copy is then laid down like any other. Small pictures (sparks, crumbs) are turned in
-// steps of a 64th of a turn, far finer than a spinning spark shows; bigger ones to a fraction of
-// a degree. A big picture that turns from frame to frame (a wobble) is drawn directly instead:
-// each of its angles would be drawn once only. The copies kept are bounded in memory, the least
-// recently drawn going first, and a copy not laid down for a second goes anyway: sparks that
-// grow or shrink as they fly make a new copy at nearly every size, met once and never again.
+// The rotation cache of the software renderer: pre-rotated copies of pictures. Rotating a picture
+// there is costly (SDL rotates a copy of it first, every time), so each picture is rotated once per
+// size and angle and the copy is then laid down like any other. Small pictures (sparks, crumbs) are
+// turned in steps of a 64th of a turn, far finer than a spinning spark shows; bigger ones to a
+// fraction of a degree. A big picture that turns from frame to frame (a wobble) is drawn directly
+// instead: each of its angles would be drawn once only. The copies kept are an LRU cache bounded in
+// bytes, the least recently drawn going first, and a copy not laid down for a second goes anyway:
+// sparks that grow or shrink as they fly make a new copy at nearly every size, met once and never
+// again.
 //
 // Whether a turn is laid down from a copy is decided by `plan()` from the angles each picture was
 // drawn at in the frames before, never from which copies happen to be kept: a frame painted twice

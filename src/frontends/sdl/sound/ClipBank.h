@@ -11,11 +11,12 @@ namespace cake {
 
 class Log;
 
-// The game's sounds, decoded by SDL_mixer into the open device's format on first use. A recorded
-// WAV or OGG in the assets wins over the one made at build time (AssetPaths decides). A clip
-// that is missing or cannot be decoded is reported once, naming the file, and stays silent.
-// Decoded clips are held while they are wanted; one not asked for in a while is let go. (In the
-// window a long looping tune is not decoded here at all: MusicStream reads it from its file.)
+// The sound clip cache: the game's sounds, decoded by SDL_mixer into the open device's format on
+// first use. A recorded WAV or OGG in the assets wins over the one made at build time (AssetPaths
+// decides). A clip that is missing or cannot be decoded is reported once, naming the file, and
+// stays silent. Decoded clips are held while they are wanted; one not asked for in a while is
+// evicted. (In the window a long looping tune is not decoded here at all: MusicStream reads it from
+// its file.)
 class ClipBank {
   public:
     ClipBank(const AssetPaths& assets, Log& log) : assets_(assets), log_(log) {}

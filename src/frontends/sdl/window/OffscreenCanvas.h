@@ -11,9 +11,9 @@ namespace cake {
 class Camera;
 class Scene;
 
-// A screen in memory: the software renderer paints the game into a surface the size of the
-// camera's screen, with the same StageRenderer the window uses. Screenshots of the headless game
-// and the drawing tests come from here; it needs no video driver at all.
+// An offscreen render target in memory: the software renderer paints the game into a surface the
+// size of the camera's screen, with the same StageRenderer the window uses. Screenshots of the
+// headless game and the drawing tests come from here; it needs no video driver at all.
 class OffscreenCanvas {
   public:
     // Null, with `error` saying why (a missing font names the file).

@@ -8,7 +8,7 @@
 
 namespace cake {
 
-// Owning handles for SDL's C objects, so that an early return never leaks one.
+// RAII owning handles for SDL's C objects, so that an early return never leaks one.
 struct SdlDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }

@@ -16,7 +16,7 @@ class Engine;
 class GameWindow;
 class StageRenderer;
 
-// The game in its window: events, a step of the engine by the real time that passed, then the
+// The window's main loop: events, a step of the engine by the real time that passed, then the
 // frame painted and presented (in sync with the screen where the renderer can be). A stall (the
 // window dragged, the phone busy) counts as at most a tenth of a second, so props never jump.
 class WindowRunner {
