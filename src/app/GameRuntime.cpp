@@ -31,7 +31,7 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
                                  assets_, build_});
     registerGameClasses(registry_);
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
-    catalogue.setFlow(upcomingScene);
+    catalogue.setFlow(config.flow ? std::move(config.flow) : SceneFlow(upcomingScene));
     engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));
     if (build_.parentalGate) {
         gate_ = std::make_unique<ParentalGate>(engine_->frameContext(), *random_);

@@ -16,14 +16,14 @@ struct FlowCase {
     const char* expected;               // the catalogue's upcoming scene, or null
 };
 
-class UpcomingScene : public testing::TestWithParam<FlowCase> {};
+class CatalogueFlow : public testing::TestWithParam<FlowCase> {};
 
 }  // namespace
 
 // The catalogue passes on what the game's flow says, and only a scene it lists: an answer naming
 // no scene of the game, or no answer, is nothing to prefetch. Build order alone never says what
 // comes next.
-TEST_P(UpcomingScene, IsTheListedSceneTheFlowNames) {
+TEST_P(CatalogueFlow, IsTheListedSceneTheFlowNames) {
     const FlowCase& c = GetParam();
     SceneCatalogue catalogue({{"A", "A.json"}, {"B", "B.json"}, {"C", "C.json"}});
     std::string asked;
@@ -45,7 +45,7 @@ TEST_P(UpcomingScene, IsTheListedSceneTheFlowNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UpcomingScene,
+    Cases, CatalogueFlow,
     testing::Values(FlowCase{"no_flow_given", false, std::nullopt, nullptr},
                     FlowCase{"the_flow_names_a_later_scene", true, "C", "C"},
                     FlowCase{"the_flow_names_an_earlier_scene", true, "A", "A"},
