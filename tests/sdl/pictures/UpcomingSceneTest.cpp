@@ -18,8 +18,9 @@ using namespace cake::test;
 namespace {
 
 nlohmann::json showing(const std::string& image) {
-    return {{"objects",
-             {{{"name", "Art"}, {"components", {{{"type", "SpriteRenderer"}, {"image", image}}}}}}}};
+    return {
+        {"objects",
+         {{{"name", "Art"}, {"components", {{{"type", "SpriteRenderer"}, {"image", image}}}}}}}};
 }
 
 struct Shapes {
