@@ -25,10 +25,10 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/SpriteMask.h"
 #include "frontends/headless/HeadlessRunner.h"
-#include "frontends/sdl/DrawList.h"
-#include "frontends/sdl/ParticleView.h"
-#include "frontends/sdl/SdlPtr.h"
-#include "frontends/sdl/StageRenderer.h"
+#include "frontends/sdl/drawing/DrawList.h"
+#include "frontends/sdl/drawing/ParticleView.h"
+#include "frontends/sdl/drawing/StageRenderer.h"
+#include "frontends/sdl/window/SdlPtr.h"
 
 namespace {
 

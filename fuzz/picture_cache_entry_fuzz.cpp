@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "frontends/sdl/PictureCache.h"
+#include "frontends/sdl/pictures/PictureCache.h"
 
 namespace fs = std::filesystem;
 

@@ -26,14 +26,15 @@
 #include "engine/scenefile/ClassReference.h"
 #include "engine/services/UserFolders.h"
 #include "frontends/headless/HeadlessRunner.h"
-#include "frontends/sdl/GameWindow.h"
-#include "frontends/sdl/MixdownAudio.h"
-#include "frontends/sdl/MixerAudio.h"
-#include "frontends/sdl/OffscreenCanvas.h"
-#include "frontends/sdl/PictureCache.h"
-#include "frontends/sdl/SdlLinkSystem.h"
-#include "frontends/sdl/StageRenderer.h"
-#include "frontends/sdl/WindowRunner.h"
+#include "frontends/sdl/drawing/StageRenderer.h"
+#include "frontends/sdl/pictures/PictureCache.h"
+#include "frontends/sdl/pictures/ScenePictures.h"
+#include "frontends/sdl/sound/MixdownAudio.h"
+#include "frontends/sdl/sound/MixerAudio.h"
+#include "frontends/sdl/window/GameWindow.h"
+#include "frontends/sdl/window/OffscreenCanvas.h"
+#include "frontends/sdl/window/SdlLinkSystem.h"
+#include "frontends/sdl/window/WindowRunner.h"
 #include "game/GameClasses.h"
 #include "game/GameGuides.h"
 #include "robot/Autoplay.h"
@@ -137,7 +138,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     }
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
-        early = StageRenderer::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
+        early = ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";

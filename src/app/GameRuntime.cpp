@@ -4,6 +4,7 @@
 #include "engine/audio/TimedAudio.h"
 #include "game/GameClasses.h"
 #include "game/GameGuides.h"
+#include "game/flow/SceneOrder.h"
 #include "robot/IdleHint.h"
 
 namespace cake {
@@ -30,6 +31,7 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
                                  assets_, build_});
     registerGameClasses(registry_);
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
+    catalogue.setFlow(config.flow ? std::move(config.flow) : SceneFlow(upcomingScene));
     engine_ = std::make_unique<Engine>(clock_, *services_, registry_, std::move(catalogue));
     if (build_.parentalGate) {
         gate_ = std::make_unique<ParentalGate>(engine_->frameContext(), *random_);

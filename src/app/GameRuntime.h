@@ -12,6 +12,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scenefile/ClassRegistry.h"
 #include "engine/scenefile/SceneCatalogue.h"
+#include "engine/scenefile/SceneFlow.h"
 #include "engine/services/AssetPaths.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
@@ -44,6 +45,7 @@ class GameRuntime {
         std::optional<BuildSettings> build;      // default: assets/build.json
         std::function<void(Trace&)> traceSetup;  // attach listeners before anything happens
         bool idleHint = true;                    // off while the demo robot plays
+        SceneFlow flow;                          // default: the game's scene order
     };
 
     explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup

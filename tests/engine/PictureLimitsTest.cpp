@@ -6,7 +6,7 @@
 
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/scenefile/SvgBox.h"
-#include "frontends/sdl/PictureRasteriser.h"
+#include "frontends/sdl/pictures/PictureRasteriser.h"
 #include "game/GameClasses.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/RunGame.h"

@@ -7,8 +7,8 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "frontends/headless/HeadlessRunner.h"
-#include "frontends/sdl/OffscreenCanvas.h"
-#include "frontends/sdl/PictureCache.h"
+#include "frontends/sdl/pictures/PictureCache.h"
+#include "frontends/sdl/window/OffscreenCanvas.h"
 
 namespace cake::test {
 

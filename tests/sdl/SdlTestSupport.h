@@ -11,8 +11,8 @@
 
 #include "app/GameRuntime.h"
 #include "engine/services/Log.h"
-#include "frontends/sdl/ImageLibrary.h"
-#include "frontends/sdl/SdlPtr.h"
+#include "frontends/sdl/pictures/ImageLibrary.h"
+#include "frontends/sdl/window/SdlPtr.h"
 #include "support/TestGame.h"
 
 namespace cake {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/SpriteRenderer.h"
-#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/window/OffscreenCanvas.h"
 
 namespace cake::test {
 

@@ -71,4 +71,12 @@ std::optional<int> SceneCatalogue::indexOf(std::string_view name) const {
     return std::nullopt;
 }
 
+const SceneCatalogue::Entry* SceneCatalogue::upcomingScene(std::string_view current) const {
+    if (!flow_) return nullptr;
+    std::optional<std::string> next = flow_(current);
+    if (!next) return nullptr;
+    std::optional<int> index = indexOf(*next);
+    return index ? at(*index) : nullptr;
+}
+
 }  // namespace cake

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scenefile/SceneFlow.h"
+
 namespace cake {
 
 // The scenes of the game in build order, from assets/scenes/catalogue.json.
@@ -28,8 +30,14 @@ class SceneCatalogue {
     std::optional<int> indexOf(std::string_view name) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // The game's flow, asked by upcomingScene(); without one nothing is ever upcoming.
+    void setFlow(SceneFlow flow) { flow_ = std::move(flow); }
+    // The scene the game's flow expects after `current`, when it names one of this catalogue.
+    const Entry* upcomingScene(std::string_view current) const;
+
   private:
     std::vector<Entry> entries_;
+    SceneFlow flow_;
 };
 
 }  // namespace cake

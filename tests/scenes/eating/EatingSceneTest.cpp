@@ -7,7 +7,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
-#include "frontends/sdl/OffscreenCanvas.h"
+#include "frontends/sdl/window/OffscreenCanvas.h"
 #include "game/eating/EatScript2.h"
 #include "game/flow/GameManager.h"
 #include "support/StageSight.h"
