@@ -89,7 +89,7 @@ std::vector<std::string> namesIn(int folder, std::size_t most) {
 }
 
 bool isRegularFile(int folder, const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -118,13 +118,13 @@ bool readAt(int fd, char* to, std::size_t bytes, off_t at) {
 // The file of ours opened for reading, when it is a regular file within the limits: opened
 // without following a link or waiting for a writer to a FIFO, and looked at once it is open.
 FileHandle openPicture(int folder, const std::string& name, std::uintmax_t& bytes) {
-    struct stat before{};
+    struct stat before {};
     if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(before.st_mode))
         return {};
     FileHandle file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_ino != before.st_ino || st.st_dev != before.st_dev)
         return {};
@@ -149,7 +149,8 @@ std::vector<Entry> picturesIn(int folder) {
     for (auto& name : namesIn(folder, GalleryStore::kMostEntriesLooked)) {
         auto number = GalleryStore::pictureNumber(name);
         std::uintmax_t bytes = 0;
-        if (number && looksLikePicture(folder, name, bytes)) found.push_back({name, *number, bytes});
+        if (number && looksLikePicture(folder, name, bytes))
+            found.push_back({name, *number, bytes});
     }
     std::sort(found.begin(), found.end(), newerFirst);
     return found;
@@ -221,8 +222,8 @@ fs::path GalleryStore::besideSettings(const fs::path& settingsFile) {
 }
 
 std::optional<int> GalleryStore::pictureNumber(std::string_view name) {
-    constexpr std::size_t length = kPicturePrefix.size() + kNumberDigits + 1 + kRandomDigits +
-                                   kPictureSuffix.size();
+    constexpr std::size_t length =
+        kPicturePrefix.size() + kNumberDigits + 1 + kRandomDigits + kPictureSuffix.size();
     if (name.size() != length || !name.starts_with(kPicturePrefix) ||
         !name.ends_with(kPictureSuffix))
         return std::nullopt;
@@ -286,8 +287,8 @@ std::optional<std::string> GalleryStore::save(std::string_view png, std::string&
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
                std::to_string(tempCount_++) + "-" + randomHex();
-        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0600);
+        fd =
+            ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {

@@ -28,12 +28,16 @@ std::uint32_t bigEndian(std::string_view bytes, std::size_t at) {
 
 bool depthFitsColourType(unsigned depth, unsigned colourType) {
     switch (colourType) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -65,15 +69,14 @@ std::optional<PngCheck::Size> PngCheck::header(std::string_view bytes, std::uint
              interlace = at(28);
     if (size.width == 0 || size.height == 0 || size.width > mostSide || size.height > mostSide)
         return std::nullopt;
-    if (!depthFitsColourType(depth, colourType) || compression != 0 || filter != 0 ||
-        interlace > 1)
+    if (!depthFitsColourType(depth, colourType) || compression != 0 || filter != 0 || interlace > 1)
         return std::nullopt;
     return size;
 }
 
 bool PngCheck::trailer(std::string_view bytes) {
-    return bytes.size() >= kTrailerBytes && bytes.ends_with(std::string_view{
-                                                "\0\0\0\0IEND\xae\x42\x60\x82", kTrailerBytes});
+    return bytes.size() >= kTrailerBytes &&
+           bytes.ends_with(std::string_view{"\0\0\0\0IEND\xae\x42\x60\x82", kTrailerBytes});
 }
 
 std::optional<PngCheck::Size> PngCheck::whole(std::string_view bytes, std::uint32_t mostSide) {
@@ -86,7 +89,8 @@ std::optional<PngCheck::Size> PngCheck::whole(std::string_view bytes, std::uint3
         std::string_view type = bytes.substr(at + 4, 4);
         if (type == "IHDR") return std::nullopt;
         std::size_t next = at + 12 + *length;
-        if (type == "IEND") return pixels && *length == 0 && next == bytes.size() ? size : std::nullopt;
+        if (type == "IEND")
+            return pixels && *length == 0 && next == bytes.size() ? size : std::nullopt;
         if (type == "IDAT") pixels = true;
         at = next;
     }
