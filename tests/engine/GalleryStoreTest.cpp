@@ -1,13 +1,15 @@
-#include "engine/services/GalleryStore.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <set>
 
+#include "engine/services/GalleryStore.h"
 #include "engine/services/PngCheck.h"
 #include "support/PngBytes.h"
 #include "support/TestGame.h"
@@ -80,7 +82,8 @@ const Hostile kHostiles[] = {
      [](const Gallery& g, const fs::path& p) { fs::create_symlink(g.outside / "keep.png", p); },
      false},
     {"link to a folder outside", kOurs.c_str(),
-     [](const Gallery& g, const fs::path& p) { fs::create_directory_symlink(g.outside, p); }, false},
+     [](const Gallery& g, const fs::path& p) { fs::create_directory_symlink(g.outside, p); },
+     false},
     {"dangling link", kOurs.c_str(),
      [](const Gallery& g, const fs::path& p) { fs::create_symlink(g.outside / "none.png", p); },
      false},
@@ -128,6 +131,8 @@ const Hostile kHostiles[] = {
 // Whatever is planted in the gallery folder, the menu shows only the store's own pictures, and
 // nothing the store does reaches through a link or into a folder.
 TEST(GalleryStore, HostileEntriesAreSkippedNeverFollowedNorDeletedOutside) {
+    // A store that waits for a writer to the FIFO would wait forever: end it instead.
+    ::alarm(120);
     for (const auto& h : kHostiles) {
         SCOPED_TRACE(h.what);
         Gallery g;
@@ -146,6 +151,7 @@ TEST(GalleryStore, HostileEntriesAreSkippedNeverFollowedNorDeletedOutside) {
         EXPECT_EQ(fs::exists(fs::symlink_status(planted)), !h.clearRemovesIt);
         g.expectOutsideUntouched();
     }
+    ::alarm(0);
 }
 
 TEST(GalleryStore, TwentyFiveSavesKeepTheTwentyFourNewestNewestFirst) {
@@ -176,7 +182,8 @@ TEST(GalleryStore, NamesNeverRepeatAndSortByTheOrderOfSaving) {
     {
         GalleryStore nextRun(g.folder);
         std::string why;
-        for (std::uint32_t n = 3; n < 6; ++n) saved.push_back(*nextRun.save(pngBytes(16, 8, n), why));
+        for (std::uint32_t n = 3; n < 6; ++n)
+            saved.push_back(*nextRun.save(pngBytes(16, 8, n), why));
     }
     saved.push_back(g.save(6));
     EXPECT_TRUE(std::is_sorted(saved.begin(), saved.end()));
@@ -242,6 +249,28 @@ TEST(GalleryStore, RefusesWhatIsNotAPictureWithinTheLimitsAndLeavesNothing) {
             EXPECT_EQ(entries(g.folder).size(), 0u);
         }
     }
+}
+
+// A disk that fills up half-way through a picture: the save says so and leaves no file at all.
+TEST(GalleryStore, AWriteThatFailsHalfWayLeavesNothing) {
+    Gallery g;
+    std::string kept = g.save(1);
+    const std::string big = pngBytes(200, 100);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(big.size() / 2), static_cast<rlim_t>(big.size() / 2)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        GalleryStore store(g.folder);
+        std::string why;
+        ::_exit(store.save(big, why) ? 1 : why.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved all the same, 3: failed without saying why";
+    EXPECT_EQ(entries(g.folder), (std::set<std::string>{kept, ".lock"}));
 }
 
 TEST(GalleryStore, AFolderThatIsALinkIsRefused) {
