@@ -26,8 +26,9 @@ TEST(GalleryDurability, AKillAtAnyMomentOfSavingLeavesOnlyWholePictures) {
     const unsigned seed = 20270102;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayUs(0, 3000);
-    // Large enough that a kill often falls inside writing one.
-    const std::uint32_t width = 200, height = 100;
+    // Several disk blocks, so that a kill can fall between two of them; small enough that
+    // checking every picture after every kill stays cheap under the sanitizers.
+    const std::uint32_t width = 64, height = 40;
     const std::uintmax_t pictureBytes = pngBytes(width, height).size();
     int newest = 0;
     for (int kill = 0; kill < 200; ++kill) {
@@ -68,9 +69,9 @@ TEST(GalleryDurability, AKillAtAnyMomentOfSavingLeavesOnlyWholePictures) {
             ASSERT_TRUE(GalleryStore::pictureNumber(name))
                 << "kill " << kill << " (seed " << seed << ") left " << name;
             ASSERT_TRUE(e.is_regular_file()) << name;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            ASSERT_EQ(bytes.size(), pictureBytes) << "kill " << kill << ": " << name;
+            ASSERT_EQ(e.file_size(), pictureBytes) << "kill " << kill << ": " << name;
+            std::string bytes(pictureBytes, '\0');
+            std::ifstream(e.path(), std::ios::binary).read(bytes.data(), std::ssize(bytes));
             ASSERT_TRUE(PngCheck::whole(bytes, GalleryStore::kMostPictureSide))
                 << "kill " << kill << ": " << name << " is broken";
             ++files;
