@@ -36,5 +36,5 @@ ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAKEDAY_WERROR=ON \
   -DCAKEDAY_TESTS=OFF -DCAKEDAY_FUZZ=ON -DCAKEDAY_FUZZ_SECONDS="${CAKEDAY_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_scene_file fuzz_scene_run fuzz_settings_file fuzz_input_script \
-  fuzz_svg_box fuzz_picture_cache_entry cakeday
+  fuzz_svg_box fuzz_picture_cache_entry fuzz_png_check cakeday
 ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"
