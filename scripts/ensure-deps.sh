@@ -12,43 +12,10 @@ packages=(
   libvorbis-dev desktop-file-utils appstream file
 )
 
+. "$(dirname "$0")/apt-get-waiting.sh"
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+missing_packages "${packages[@]}"
 [ ${#missing[@]} -eq 0 ] && exit 0
-
-# A fresh Debian or Ubuntu machine often runs its own updates at first boot, and apt's locks are
-# held meanwhile: wait for them rather than stop, and say so.
-lock_wait=600
-deadline=$((SECONDS + lock_wait))
-
-# apt-get that waits while another program holds apt's locks. Installing waits inside apt
-# (DPkg::Lock::Timeout, which apt reports as it waits); the lock of the package lists that an
-# update takes is not covered by that option, so a refusal for a lock is tried again here.
-apt_get() {
-  local errors said=""
-  errors=$(mktemp)
-  while :; do
-    local left=$((deadline - SECONDS)) status=0
-    [ "$left" -gt 0 ] || left=0
-    LC_ALL=C apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$errors" || status=$?
-    if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
-      if [ -z "$said" ]; then
-        echo "Another program is using apt ($(grep -o -m1 'held by process.*' "$errors" || echo 'its lock is taken'))."
-        echo "Waiting for it to finish, at most $((lock_wait / 60)) minutes..."
-        said=1
-      fi
-      sleep 5
-      continue
-    fi
-    cat "$errors" >&2
-    rm -f "$errors"
-    return "$status"
-  done
-}
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"

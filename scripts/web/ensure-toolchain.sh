@@ -40,37 +40,9 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # --- 1. Debian packages ----------------------------------------------------------------------
 
+. "$(dirname "$0")/../apt-get-waiting.sh"
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-lock_wait=600
-deadline=$((SECONDS + lock_wait))
-
-# apt-get that waits while another program holds apt's locks (as scripts/ensure-deps.sh does).
-apt_get() {
-  local errors said=""
-  errors=$(mktemp)
-  while :; do
-    local left=$((deadline - SECONDS)) status=0
-    [ "$left" -gt 0 ] || left=0
-    LC_ALL=C apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$errors" || status=$?
-    if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
-      if [ -z "$said" ]; then
-        echo "Another program is using apt; waiting for it, at most $((lock_wait / 60)) minutes..."
-        said=1
-      fi
-      sleep 5
-      continue
-    fi
-    cat "$errors" >&2
-    rm -f "$errors"
-    return "$status"
-  done
-}
+missing_packages "${packages[@]}"
 
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
