@@ -22,7 +22,7 @@ bool LinearStretch::fits(int srcW, int srcH, int dstW, int dstH) {
 }
 
 LinearStretch::LinearStretch(int srcW, int srcH, int dstW, int dstH)
-    : srcW_(srcW), srcH_(srcH), across_(samples(srcW, dstW)), down_(samples(srcH, dstH)) {}
+    : across_(samples(srcW, dstW)), down_(samples(srcH, dstH)) {}
 
 std::vector<LinearStretch::Sample> LinearStretch::samples(int from, int to) {
     // In 16.16 fixed point: the step from one pixel's centre to the next, in source pixels, and

@@ -38,7 +38,6 @@ class LinearStretch {
     };
     static std::vector<Sample> samples(int from, int to);
 
-    int srcW_, srcH_;
     std::vector<Sample> across_, down_;
 };
 
