@@ -22,8 +22,6 @@ struct WaitScope;
 // one goes on in the same frame, and when it fails the outer one fails with the same error.
 class TimedRoutine {
   public:
-    enum class WaitKind { None, Seconds, Frame, Until, Armed };
-
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -35,10 +33,8 @@ class TimedRoutine {
     };
 
     struct promise_type {
-        // What the routine waits on, kept on the outermost routine (the one the scheduler runs).
-        WaitKind waitKind = WaitKind::None;
-        double waitSeconds = 0;
-        std::function<bool()> until;
+        // What the routine waits on (see Wait.h), kept on the outermost routine (the one the
+        // scheduler runs); none while it runs.
         WaitNode* armed = nullptr;
         std::exception_ptr error;
 
@@ -105,47 +101,6 @@ inline std::coroutine_handle<> TimedRoutine::FinalAwaiter::await_suspend(Handle 
     if (!p.parent) return std::noop_coroutine();
     p.root->leaf = p.parent;
     return p.parent;
-}
-
-struct WaitSeconds {
-    double seconds;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedRoutine::Handle h) const noexcept {
-        h.promise().root->waitKind = TimedRoutine::WaitKind::Seconds;
-        h.promise().root->waitSeconds = seconds;
-    }
-    void await_resume() const noexcept {}
-};
-
-struct WaitNextFrame {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedRoutine::Handle h) const noexcept {
-        h.promise().root->waitKind = TimedRoutine::WaitKind::Frame;
-    }
-    void await_resume() const noexcept {}
-};
-
-struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedRoutine::Handle h) noexcept {
-        h.promise().root->waitKind = TimedRoutine::WaitKind::Until;
-        h.promise().root->until = std::move(condition);
-    }
-    void await_resume() const noexcept {}
-};
-
-// Game seconds: scaled by the clock's time scale, counted from the frame the routine waits in.
-inline WaitSeconds wait(double seconds) {
-    return WaitSeconds{seconds};
-}
-inline WaitNextFrame nextFrame() {
-    return WaitNextFrame{};
-}
-// Until the condition holds: asked once a frame in the timer stage, from the next frame on (a
-// wait always yields the frame it began in). A condition that throws ends the routine as a fault.
-inline WaitUntil waitUntil(std::function<bool()> condition) {
-    return WaitUntil{std::move(condition)};
 }
 
 }  // namespace cake

@@ -135,9 +135,15 @@ void SignalFire::operator()() const {
     if (auto wake = state_->wake) wake();
 }
 
-Wait::Wait(WaitSeconds w) : node_(std::make_unique<SecondsNode>(w.seconds)) {}
-Wait::Wait(WaitNextFrame) : node_(std::make_unique<FrameNode>()) {}
-Wait::Wait(WaitUntil w) : node_(std::make_unique<UntilNode>(std::move(w.condition))) {}
+Wait wait(double seconds) {
+    return Wait(std::make_unique<SecondsNode>(seconds));
+}
+Wait nextFrame() {
+    return Wait(std::make_unique<FrameNode>());
+}
+Wait waitUntil(std::function<bool()> condition) {
+    return Wait(std::make_unique<UntilNode>(std::move(condition)));
+}
 Wait::Wait(TimedRoutine routine) : node_(std::make_unique<RoutineNode>(std::move(routine))) {}
 
 std::pair<Wait, SignalFire> Wait::signal() {
@@ -150,7 +156,6 @@ bool Wait::await_suspend(TimedRoutine::Handle h) {
     auto* root = h.promise().root;
     node_->arm(*root->scope);
     if (node_->over()) return false;
-    root->waitKind = TimedRoutine::WaitKind::Armed;
     root->armed = node_.get();
     return true;
 }

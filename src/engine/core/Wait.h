@@ -54,14 +54,11 @@ class SignalFire {
     std::shared_ptr<char> held_;  // gone with the last copy: the wait knows none will fire
 };
 
-// Anything a routine can `co_await` beyond plain time: a signal, several waits at once (all(),
-// any()), or any of the other waits and routines, so that they mix in all() and any().
+// Anything a routine can `co_await` but another routine: game time, the next frame, a condition,
+// a signal, or several waits at once (all(), any()), routines among them.
 class Wait {
   public:
     explicit Wait(std::unique_ptr<WaitNode> node) : node_(std::move(node)) {}
-    Wait(WaitSeconds w);
-    Wait(WaitNextFrame w);
-    Wait(WaitUntil w);
     // In all() and any(): runs beside the waiting routine from the moment it begins to wait, and
     // is stopped if the wait ends without it.
     Wait(TimedRoutine routine);
@@ -82,6 +79,13 @@ class Wait {
   private:
     std::unique_ptr<WaitNode> node_;
 };
+
+// Game seconds: scaled by the clock's time scale, counted from the frame the routine waits in.
+Wait wait(double seconds);
+Wait nextFrame();
+// Until the condition holds: asked once a frame in the timer stage, from the next frame on (a
+// wait always yields the frame it began in). A condition that throws ends the routine as a fault.
+Wait waitUntil(std::function<bool()> condition);
 
 Wait allOf(std::vector<Wait> waits);
 Wait anyOf(std::vector<Wait> waits);

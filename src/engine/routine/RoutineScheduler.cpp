@@ -9,10 +9,8 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 void RoutineScheduler::schedule(Entry& e) {
-    auto& p = e.handle.promise();
     // Never in the frame the wait began, even for a zero wait: a wait always yields the frame.
     e.notBeforeFrame = clock_.frame + 1;
-    e.resumeAt = p.waitKind == TimedRoutine::WaitKind::Seconds ? clock_.time + p.waitSeconds : 0;
 }
 
 void RoutineScheduler::fail(Entry& e, std::exception_ptr error) {
@@ -28,7 +26,6 @@ bool RoutineScheduler::resume(Entry& e) {
     ++resuming_;
     e.running = true;
     auto& p = e.handle.promise();
-    p.waitKind = TimedRoutine::WaitKind::None;
     p.armed = nullptr;
     p.leaf.resume();
     e.running = false;
@@ -75,12 +72,9 @@ bool RoutineScheduler::ready(Entry& e, bool& failed) {
     failed = false;
     if (clock_.frame < e.notBeforeFrame) return false;
     auto& p = e.handle.promise();
-    if (p.waitKind != TimedRoutine::WaitKind::Until && p.waitKind != TimedRoutine::WaitKind::Armed)
-        return clock_.reached(e.resumeAt);
-    // The condition may start routines and move the entries.
+    // A condition may start routines and move the entries.
     try {
-        if (p.waitKind == TimedRoutine::WaitKind::Armed) return !p.armed || p.armed->over();
-        return !p.until || p.until();
+        return !p.armed || p.armed->over();
     } catch (...) {
         failed = true;
         fail(e, std::current_exception());
@@ -89,7 +83,6 @@ bool RoutineScheduler::ready(Entry& e, bool& failed) {
 }
 
 void RoutineScheduler::advance(Entry& e) {
-    e.handle.promise().until = nullptr;
     bool alive = resume(e);
     if (e.cancelled || !alive || e.state->stopRequested) {
         e.cancelled = true;
@@ -102,7 +95,7 @@ void RoutineScheduler::wake(const std::weak_ptr<Entry>& which) {
     auto e = which.lock();
     if (!e || e->cancelled || e->running || e->state->stopRequested) return;
     auto& p = e->handle.promise();
-    if (p.waitKind != TimedRoutine::WaitKind::Armed || !p.armed) return;
+    if (!p.armed) return;
     try {
         if (!p.armed->over()) return;
     } catch (...) {

@@ -48,7 +48,6 @@ class RoutineScheduler {
         std::shared_ptr<RoutineState> state;
         WaitScope scope;
         Ended ended;  // set on a routine run beside another (all / any): it hears the end
-        double resumeAt = 0;
         std::int64_t notBeforeFrame = 0;
         bool cancelled = false;
         bool running = false;

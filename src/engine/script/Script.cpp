@@ -49,14 +49,14 @@ RoutineHandle Script::startRoutine(std::string_view name) {
     return host_->startRoutine(*this, name);
 }
 
-WaitUntil Script::tweenEnds(SceneObject& object, TweenKind kind) const {
+Wait Script::tweenEnds(SceneObject& object, TweenKind kind) const {
     return waitUntil([ref = ObjectRef(object), kind, &tweens = host_->tweens()] {
         auto* o = ref.get();
         return !o || !tweens.isBusy(*o, kind);
     });
 }
 
-WaitUntil Script::animationEnds(SpriteAnimator& animator) const {
+Wait Script::animationEnds(SpriteAnimator& animator) const {
     return waitUntil([ref = ObjectRef(animator.object()), which = &animator] {
         auto* o = ref.get();
         if (!o) return true;

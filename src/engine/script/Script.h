@@ -96,8 +96,8 @@ class Script : public Component {
     // on the object (or the object is gone); `co_await animationEnds(animator)` until its clip
     // has stopped playing (or the animator is gone). To go on in the very frame and stage of the
     // end, await tween() and clipEnds() below.
-    WaitUntil tweenEnds(SceneObject& object, TweenKind kind) const;
-    WaitUntil animationEnds(SpriteAnimator& animator) const;
+    Wait tweenEnds(SceneObject& object, TweenKind kind) const;
+    Wait animationEnds(SpriteAnimator& animator) const;
     // Runs the request now (as tweens().run does) and gives its end to `co_await`: the routine
     // goes on inside the tween stage of the frame the request completes, just where its
     // completion handler runs. If it never completes (it loops, is replaced or stopped, or its
