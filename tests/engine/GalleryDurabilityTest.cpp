@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
-#include <thread>
 
 #include "engine/services/GalleryStore.h"
 #include "engine/services/PngCheck.h"
+#include "support/KillWhileSaving.h"
 #include "support/PngBytes.h"
 #include "support/TestGame.h"
 
@@ -32,29 +30,18 @@ TEST(GalleryDurability, AKillAtAnyMomentOfSavingLeavesOnlyWholePictures) {
     const std::uintmax_t pictureBytes = pngBytes(width, height).size();
     int newest = 0;
     for (int kill = 0; kill < 200; ++kill) {
-        int saved[2];
-        ASSERT_EQ(::pipe(saved), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(saved[0]);
-            GalleryStore store(folder);
-            std::string why;
-            for (std::uint32_t n = 0;; ++n) {
-                if (!store.save(pngBytes(width, height, n), why)) ::_exit(3);
-                if (n == 0 && ::write(saved[1], "s", 1) != 1) ::_exit(4);
-            }
-        }
-        ::close(saved[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(saved[0], &byte, 1), 1) << "the saving process stopped by itself";
-        ::close(saved[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the saving process stopped by itself (seed " << seed << ")";
+        auto run = killWhileSaving(
+            [&]() -> Saver {
+                auto store = std::make_shared<GalleryStore>(folder);
+                return [store, width, height](int n) {
+                    std::string why;
+                    auto bytes = pngBytes(width, height, static_cast<std::uint32_t>(n));
+                    return store->save(bytes, why).has_value();
+                };
+            },
+            std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(run.started) << "the saving process stopped by itself";
+        ASSERT_TRUE(run.killed) << "the saving process stopped by itself (seed " << seed << ")";
 
         GalleryStore store(folder);
         auto pictures = store.list();

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
-#include <thread>
 
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStorage.h"
+#include "support/KillWhileSaving.h"
 #include "support/TestGame.h"
 
 using namespace cake;
@@ -35,30 +33,17 @@ TEST(SettingsDurability, AKillAtAnyMomentOfSavingLeavesTheOldOrTheNewValues) {
         ASSERT_TRUE(FileSettingsStorage(file).save(generation(last), log));
     }
     for (int kill = 0; kill < 200; ++kill) {
-        int saved[2];
-        ASSERT_EQ(::pipe(saved), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(saved[0]);
-            MemoryLog log;
-            FileSettingsStorage storage(file);
-            for (int n = last + 1;; ++n) {
-                if (!storage.save(generation(n), log)) ::_exit(3);
-                if (n == last + 1 && ::write(saved[1], "s", 1) != 1) ::_exit(4);
-            }
-        }
-        ::close(saved[1]);
-        // Once the first save is whole, the kill falls anywhere in the saves after it.
-        char byte = 0;
-        ASSERT_EQ(::read(saved[0], &byte, 1), 1) << "the saving process stopped by itself";
-        ::close(saved[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the saving process stopped by itself (seed " << seed << ")";
+        auto run = killWhileSaving(
+            [&]() -> Saver {
+                auto storage = std::make_shared<FileSettingsStorage>(file);
+                auto log = std::make_shared<MemoryLog>();
+                return [storage, log, first = last + 1](int n) {
+                    return storage->save(generation(first + n), *log);
+                };
+            },
+            std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(run.started) << "the saving process stopped by itself";
+        ASSERT_TRUE(run.killed) << "the saving process stopped by itself (seed " << seed << ")";
 
         MemoryLog log;
         FileSettingsStorage storage(file);
