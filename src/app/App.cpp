@@ -340,8 +340,10 @@ int run(const CommandLine& cl, const char* argv0) {
         config.log = std::make_unique<StreamLog>(stderr);
     }
     Log& log = *config.log;
-    config.storage = std::make_unique<FileSettingsStorage>(
-        cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile());
+    const fs::path settingsFile =
+        cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile();
+    config.storage = std::make_unique<FileSettingsStorage>(settingsFile);
+    config.galleryFolder = GalleryStore::besideSettings(settingsFile);
     config.seed = cl.seed;
     // The robot plays the gestures itself; a hand pointing at them too would only be in the way.
     config.idleHint = !cl.autoplay;
