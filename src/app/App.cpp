@@ -33,6 +33,7 @@
 #include "frontends/sdl/sound/MixerAudio.h"
 #include "frontends/sdl/window/GameWindow.h"
 #include "frontends/sdl/window/OffscreenCanvas.h"
+#include "frontends/sdl/window/OffscreenPhotographer.h"
 #include "frontends/sdl/window/SdlLinkSystem.h"
 #include "frontends/sdl/window/WindowRunner.h"
 #include "game/GameClasses.h"
@@ -344,6 +345,13 @@ int run(const CommandLine& cl, const char* argv0) {
         cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile();
     config.storage = std::make_unique<FileSettingsStorage>(settingsFile);
     config.galleryFolder = GalleryStore::besideSettings(settingsFile);
+    if (!cl.check) {
+        // The cakes' pictures are drawn offscreen in the window as headless, at their own size
+        // whatever the window's.
+        StageRenderer::Options photos;
+        if (cl.fontFile) photos.font = *cl.fontFile;
+        config.photographer = std::make_unique<OffscreenPhotographer>(assets, log, photos);
+    }
     config.seed = cl.seed;
     // The robot plays the gestures itself; a hand pointing at them too would only be in the way.
     config.idleHint = !cl.autoplay;

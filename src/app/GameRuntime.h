@@ -9,6 +9,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/base/Clock.h"
 #include "engine/gate/ParentalGate.h"
+#include "engine/render/Photographer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scenefile/ClassRegistry.h"
 #include "engine/scenefile/SceneCatalogue.h"
@@ -49,6 +50,8 @@ class GameRuntime {
         SceneFlow flow;                          // default: the game's scene order
         // The finished cakes' pictures; default: no folder, so none is kept.
         std::filesystem::path galleryFolder;
+        // Takes those pictures; default: none, as a run that draws nothing has no camera.
+        std::unique_ptr<Photographer> photographer;
     };
 
     explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup
@@ -90,6 +93,7 @@ class GameRuntime {
     std::unique_ptr<Random> random_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<GalleryStore> gallery_;
+    std::unique_ptr<Photographer> photographer_;
     std::unique_ptr<Services> services_;
     ClassRegistry registry_;
     std::unique_ptr<Engine> engine_;

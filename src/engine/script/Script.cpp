@@ -155,6 +155,18 @@ AudioOutput& Script::audio() const {
 const BuildSettings& Script::build() const {
     return host_->services().build;
 }
+const AssetPaths& Script::assets() const {
+    return host_->services().assets;
+}
+Trace& Script::trace() const {
+    return host_->services().trace;
+}
+GalleryStore& Script::gallery() const {
+    return host_->services().gallery;
+}
+Photographer& Script::photographer() const {
+    return host_->services().photographer;
+}
 void Script::quit() const {
     host_->services().quit.request();
 }

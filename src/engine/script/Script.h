@@ -31,6 +31,10 @@ class AudioOutput;
 class SharedState;
 class SpriteAnimator;
 struct BuildSettings;
+class AssetPaths;
+class Trace;
+class GalleryStore;
+class Photographer;
 
 // A prop or setting a step needs is not there. The dispatcher that called the step catches it,
 // logs it once as a fault of the scene, and the rest of that step does not run.
@@ -134,6 +138,10 @@ class Script : public Component {
     Random& random() const;
     AudioOutput& audio() const;
     const BuildSettings& build() const;
+    const AssetPaths& assets() const;
+    Trace& trace() const;
+    GalleryStore& gallery() const;
+    Photographer& photographer() const;
     void quit() const;
     TweenSystem& tweens() const;
     Input& input() const;

@@ -12,6 +12,7 @@ class AudioOutput;
 class AssetPaths;
 struct BuildSettings;
 class GalleryStore;
+class Photographer;
 
 // The outside world as the game sees it. Each has a real implementation and one for tests;
 // the app (or a test) builds them and hands this bundle to the engine.
@@ -25,7 +26,8 @@ struct Services {
     AudioOutput& audio;
     const AssetPaths& assets;
     const BuildSettings& build;
-    GalleryStore& gallery;  // the pictures of finished cakes
+    GalleryStore& gallery;       // the pictures of finished cakes
+    Photographer& photographer;  // takes them; the front end that draws makes it
 };
 
 }  // namespace cake

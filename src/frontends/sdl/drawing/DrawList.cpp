@@ -22,6 +22,19 @@ void DrawList::collect(const Scene& scene) {
     gather([&](const std::function<void(SceneObject&)>& f) { scene.forEachObject(f); });
 }
 
+void DrawList::collect(const Scene& scene, const std::vector<const SceneObject*>& only) {
+    auto beneath = [&](const SceneObject& o) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (std::find(only.begin(), only.end(), p) != only.end()) return true;
+        return false;
+    };
+    gather([&](const std::function<void(SceneObject&)>& f) {
+        scene.forEachObject([&](SceneObject& o) {
+            if (beneath(o)) f(o);
+        });
+    });
+}
+
 void DrawList::collect(const std::vector<std::unique_ptr<SceneObject>>& roots) {
     gather([&](const std::function<void(SceneObject&)>& f) {
         for (auto& root : roots) root->forEachInTree(f);

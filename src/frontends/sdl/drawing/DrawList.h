@@ -38,6 +38,8 @@ struct DrawItem {
 class DrawList {
   public:
     void collect(const Scene& scene);
+    // Only these objects and what lies beneath them, in their places among the scene's.
+    void collect(const Scene& scene, const std::vector<const SceneObject*>& only);
     // The same for a scene built from its file but not loaded yet.
     void collect(const std::vector<std::unique_ptr<SceneObject>>& roots);
 

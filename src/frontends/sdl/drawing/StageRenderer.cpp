@@ -100,10 +100,23 @@ void StageRenderer::noteScene(const Scene& scene) {
 }
 
 void StageRenderer::draw(const Scene& scene, const Camera& camera) {
+    drawFrame(scene, camera, nullptr);
+}
+
+void StageRenderer::draw(const Scene& scene, const Camera& camera,
+                         const std::vector<const SceneObject*>& only) {
+    drawFrame(scene, camera, &only);
+}
+
+void StageRenderer::drawFrame(const Scene& scene, const Camera& camera,
+                              const std::vector<const SceneObject*>* only) {
     camera_ = &camera;
     followDensity(camera);
     stage_ = StageGeometry::stageRect(camera);
-    list_.collect(scene);
+    if (only)
+        list_.collect(scene, *only);
+    else
+        list_.collect(scene);
     noteScene(scene);
     if (!takeInBetweenFrames_ || ++framesWaiting_ > kMostFramesWaiting) {
         images_.nextFrame();

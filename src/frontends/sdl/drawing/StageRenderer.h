@@ -73,6 +73,10 @@ class StageRenderer {
                                                  std::string& error);
 
     void draw(const Scene& scene, const Camera& camera);
+    // Only these objects and what lies beneath them, as the whole frame would show them: a
+    // picture of part of the scene.
+    void draw(const Scene& scene, const Camera& camera,
+              const std::vector<const SceneObject*>& only);
     // Takes in what the background has finished, when the stage leaves that to its owner: a
     // picture becoming a texture can cost as much as a whole frame on the software renderer.
     void betweenFrames();
@@ -111,6 +115,8 @@ class StageRenderer {
         bool flipX = false, flipY = false;
     };
 
+    void drawFrame(const Scene& scene, const Camera& camera,
+                   const std::vector<const SceneObject*>* only);
     void noteScene(const Scene& scene);
     // True when the item paints every pixel of the stage with an opaque picture: nothing under it
     // shows.
