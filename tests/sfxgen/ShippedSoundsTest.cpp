@@ -45,7 +45,7 @@ const ShippedSound kShippedSounds[] = {
     {"munch", 0.3, 0.5, Kind::OneShot},      {"fanfare", 1.7, 2.5, Kind::OneShot},
     {"well_done", 1.2, 1.8, Kind::OneShot},  {"callout", 0.6, 2.0, Kind::OneShot},
     {"whoosh", 0.2, 0.8, Kind::OneShot},     {"menu_music", 16.0, 24.0, Kind::MusicLoop},
-    {"pick_up", 0.06, 0.3, Kind::OneShot},
+    {"pick_up", 0.06, 0.3, Kind::OneShot},   {"camera", 0.08, 0.3, Kind::OneShot},
 };
 
 TEST(ShippedSoundsTest, EveryRecipeIsAccountedFor) {

@@ -7,10 +7,16 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Photographer.h"
+#include "engine/render/SpriteBounds.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/BuildSettings.h"
+#include "engine/services/GalleryStore.h"
 #include "engine/services/Links.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/eating/CakePhotos.h"
 #include "game/eating/EatScript2.h"
 #include "game/flow/GameManager.h"
 
@@ -19,6 +25,7 @@ namespace cake {
 const ClassInfo& SceneFive::classInfo() {
     static const ClassInfo info = ClassTable<SceneFive>("SceneFive")
                                       .field("plainCake", &SceneFive::plainCake)
+                                      .field("photoFlash", &SceneFive::photoFlash)
                                       .routine("Eat_Again_Btn", &SceneFive::Eat_Again_Btn)
                                       .handler("HomeBtn", &SceneFive::HomeBtn)
                                       .routine("WaitHome", &SceneFive::WaitHome)
@@ -28,6 +35,9 @@ const ClassInfo& SceneFive::classInfo() {
                                       .uses("Text", &SceneFive::text)
                                       .uses("Scene_5", &SceneFive::scene5)
                                       .uses("WelldoneSound", &SceneFive::welldoneSound)
+                                      .uses("PhotoSound", &SceneFive::photoSound)
+                                      .uses("Background", &SceneFive::background)
+                                      .uses("Plate", &SceneFive::plate)
                                       .uses("BgParticls1", &SceneFive::bgParticls1)
                                       .uses("BgParticls2", &SceneFive::bgParticls2)
                                       .uses("CakeParticls", &SceneFive::cakeParticls)
@@ -46,6 +56,7 @@ const ClassInfo& SceneFive::classInfo() {
 void SceneFive::start() {
     serveThePlainCakeIfNoneCame();
     startRoutine(Opening());
+    startRoutine(KeepAPicture());
 }
 
 // Started on its own, the scene has no cake carried over from the decorating scene: it serves the
@@ -79,6 +90,50 @@ TimedRoutine SceneFive::Opening() {
     auto& praise = *welldoneSound;
     if (!praise.isPlaying()) praise.play();
     gm.b_isEating = true;
+}
+
+// Once the cake has settled on its plate, before the first bite, its picture is kept for the
+// gallery, with a click and a white flash so the child sees it taken. Eaten again, the same cake
+// is not taken twice; a round that kept none (a run without a gallery, a failed save) flashes
+// nothing.
+TimedRoutine SceneFive::KeepAPicture() {
+    ObjectRef cake = *mainObject;
+    co_await tweenEnds(*cake, TweenKind::Scale);
+    CakePhotos& photos = CakePhotos::Instance(state());
+    if (!cake || photos.kept == cake || gallery().folder().empty()) co_return;
+    auto file = photograph(*cake);
+    if (!file) co_return;
+    photos.kept = cake;
+    trace().emit("gallery", {{"action", "saved"}, {"file", *file}});
+    photoSound->play();
+    startRoutine(Flash());
+}
+
+// The cake on its table and nothing else: what plays over it (the banner, the bursts, the pause
+// button, a pointing hand, the flash itself) stays out of the picture.
+std::optional<std::string> SceneFive::photograph(SceneObject& cake) {
+    std::string why = "the cake shows no picture";
+    std::optional<std::string> file;
+    if (auto bounds = SpriteBounds::of(cake, assets())) {
+        SpriteBounds area = bounds->withMargin(kPictureMargin);
+        Photographer::Shot shot{{&*background, &*plate, &cake}, area.min, area.max, kPictureHeight};
+        if (auto png = photographer().take(scene(), shot, why)) file = gallery().save(*png, why);
+    }
+    if (!file) log().error("the cake's picture was not kept: " + why);
+    return file;
+}
+
+TimedRoutine SceneFive::Flash() {
+    ObjectRef flash = require(photoFlash, "photoFlash");
+    auto* white = flash->get<SpriteRenderer>();
+    if (!white) co_return;
+    flash->setActive(true);
+    const double from = clock().time;
+    for (double shown = 0; shown < kFlashSeconds && flash; shown = clock().time - from) {
+        white->color.a = static_cast<float>(1 - shown / kFlashSeconds);
+        co_await nextFrame();
+    }
+    if (flash) flash->setActive(false);
 }
 
 // The cake arrives as the decorating scene built it. Here every picture on it, doll and design

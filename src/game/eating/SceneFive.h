@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/audio/SoundSource.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/script/Script.h"
@@ -14,13 +17,21 @@ class SceneFive : public Script {
   public:
     static const ClassInfo& classInfo();
 
-    ObjectRef plainCake;  // the decorating scene's bare cake, for a visit that brought none
+    ObjectRef plainCake;   // the decorating scene's bare cake, for a visit that brought none
+    ObjectRef photoFlash;  // the white flash of the cake's picture being taken, hidden between
+
+    // The picture of a cake: 512 pixels high, sharp on a tablet, and its area the cake's with a
+    // little of the table round it.
+    static constexpr int kPictureHeight = 512;
+    static constexpr float kPictureMargin = 0.1f;
+    static constexpr double kFlashSeconds = 0.3;
 
     // The decorated cake, kept from the decorating scene (or served here from the bare one).
     Uses<SceneObject> mainObject;
     Uses<SceneObject> text, scene5, depthMask;
+    Uses<SceneObject> background, plate;  // the table the cake's picture shows it on
     Uses<SceneObject> homeBtn, rateBtn, replayBtn, eatAgain;  // the end buttons
-    Uses<SoundSource> welldoneSound;
+    Uses<SoundSource> welldoneSound, photoSound;
     Uses<ParticleEmitter> bgParticls1, bgParticls2, cakeParticls, cakeParticls1;
 
     void start() override;
@@ -35,6 +46,9 @@ class SceneFive : public Script {
 
   private:
     TimedRoutine Opening();
+    TimedRoutine KeepAPicture();
+    std::optional<std::string> photograph(SceneObject& cake);
+    TimedRoutine Flash();
     void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);
     void letTheCrumbsFall();
