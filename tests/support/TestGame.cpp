@@ -57,6 +57,21 @@ AssetPaths SceneFolder::assets() const {
     return AssetPaths(root_, CAKEDAY_GEN_DIR);
 }
 
+namespace {
+// The test's own photographer, lent to the game for its run.
+class LentPhotographer : public Photographer {
+  public:
+    explicit LentPhotographer(std::shared_ptr<Photographer> p) : p_(std::move(p)) {}
+    std::optional<std::string> take(const Scene& scene, const Shot& shot,
+                                    std::string& why) override {
+        return p_->take(scene, shot, why);
+    }
+
+  private:
+    std::shared_ptr<Photographer> p_;
+};
+}  // namespace
+
 TestGame::TestGame(Options options) {
     GameRuntime::Config config(options.assets ? *options.assets : realAssets());
     auto log = std::make_unique<MemoryLog>();
@@ -72,6 +87,9 @@ TestGame::TestGame(Options options) {
     config.seed = options.seed;
     config.build = options.build;
     config.idleHint = options.idleHint;
+    config.galleryFolder = options.galleryFolder;
+    if (options.photographer)
+        config.photographer = std::make_unique<LentPhotographer>(options.photographer);
     config.traceSetup = [this](Trace& trace) {
         trace.addListener([this](const nlohmann::ordered_json& e) {
             events_.push_back(nlohmann::json::parse(e.dump()));

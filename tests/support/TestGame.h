@@ -51,6 +51,10 @@ class TestGame {
         std::uint64_t seed = 1;
         std::optional<BuildSettings> build;  // default: assets/build.json
         bool idleHint = true;                // the pointing hand, as in the game
+        // The finished cakes' pictures: default no folder, so none is kept. The photographer is
+        // shared with the test, which may look at what it was asked.
+        std::filesystem::path galleryFolder;
+        std::shared_ptr<Photographer> photographer;
     };
     explicit TestGame(Options options);
     TestGame() : TestGame(Options{}) {}

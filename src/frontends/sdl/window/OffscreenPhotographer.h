@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/render/Photographer.h"
+#include "engine/services/AssetPaths.h"
 #include "frontends/sdl/drawing/StageRenderer.h"
 
 namespace cake {
 
-class AssetPaths;
 class Log;
 
 // Takes the game's pictures with the software renderer of the screenshots, offscreen, whatever
@@ -21,14 +21,14 @@ class OffscreenPhotographer : public Photographer {
     // screens we aim at take, and far above what a cake at 512 pixels high needs (about 1,100).
     static constexpr int kLargestStageSide = 4096;
 
-    OffscreenPhotographer(const AssetPaths& assets, Log& log, StageRenderer::Options options)
-        : assets_(assets), log_(log), options_(std::move(options)) {}
+    OffscreenPhotographer(AssetPaths assets, Log& log, StageRenderer::Options options)
+        : assets_(std::move(assets)), log_(log), options_(std::move(options)) {}
 
     std::optional<std::string> take(const Scene& scene, const Shot& shot,
                                     std::string& why) override;
 
   private:
-    const AssetPaths& assets_;
+    AssetPaths assets_;
     Log& log_;
     StageRenderer::Options options_;
 };
