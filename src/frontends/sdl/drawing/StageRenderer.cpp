@@ -77,7 +77,7 @@ void StageRenderer::followDensity(const Camera& camera) {
     if (++densityStableFrames_ == kSettleFrames) images_.setPixelsPerUnit(want);
 }
 
-void StageRenderer::noteScene(const Scene& scene) {
+void StageRenderer::noteScene(const Scene& scene, const std::vector<const SceneObject*>* only) {
     std::string key = scene.name() + "#" + std::to_string(scene.buildIndex());
     if (key == sceneKey_) return;
     sceneKey_ = key;
@@ -87,7 +87,10 @@ void StageRenderer::noteScene(const Scene& scene) {
     // and what it keeps hidden for later (panels, animation frames), in the background meanwhile,
     // taken in a few milliseconds a frame.
     ImageLibrary::Wants now, later;
-    ScenePictures::of(scene, now, later);
+    if (only)
+        ScenePictures::of(scene, *only, now, later);
+    else
+        ScenePictures::of(scene, now, later);
     if (!images_.exists(kFrameTile)) now.erase(kFrameTile);
     images_.enterScene(now, later);
     // Rotated copies of the scene that ended go before the new scene's pictures are made.
@@ -117,7 +120,7 @@ void StageRenderer::drawFrame(const Scene& scene, const Camera& camera,
         list_.collect(scene, *only);
     else
         list_.collect(scene);
-    noteScene(scene);
+    noteScene(scene, only);
     if (!takeInBetweenFrames_ || ++framesWaiting_ > kMostFramesWaiting) {
         images_.nextFrame();
         framesWaiting_ = 0;

@@ -117,7 +117,7 @@ class StageRenderer {
 
     void drawFrame(const Scene& scene, const Camera& camera,
                    const std::vector<const SceneObject*>* only);
-    void noteScene(const Scene& scene);
+    void noteScene(const Scene& scene, const std::vector<const SceneObject*>* only);
     // True when the item paints every pixel of the stage with an opaque picture: nothing under it
     // shows.
     bool coversStage(const DrawItem& item);

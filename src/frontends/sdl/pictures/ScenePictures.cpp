@@ -51,6 +51,18 @@ void ScenePictures::of(const Scene& scene, ImageLibrary::Wants& now, ImageLibrar
     now[kFrameTile];
 }
 
+void ScenePictures::of(const Scene& scene, const std::vector<const SceneObject*>& only,
+                       ImageLibrary::Wants& now, ImageLibrary::Wants& later) {
+    scene.forEachObject([&](SceneObject& o) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (std::find(only.begin(), only.end(), p) != only.end()) {
+                objectImages(o, now, later);
+                return;
+            }
+    });
+    now[kFrameTile];
+}
+
 ImageLibrary::Wants ScenePictures::of(const std::vector<std::unique_ptr<SceneObject>>& roots) {
     ImageLibrary::Wants now, later;
     for (auto& root : roots)

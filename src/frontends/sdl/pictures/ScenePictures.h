@@ -25,6 +25,9 @@ class ScenePictures {
     // What `scene` shows now (its active objects) and keeps for later (hidden panels, animation
     // frames, a toolkit sprite's other pictures).
     static void of(const Scene& scene, ImageLibrary::Wants& now, ImageLibrary::Wants& later);
+    // The same of only these objects and what lies beneath them (a picture of part of it).
+    static void of(const Scene& scene, const std::vector<const SceneObject*>& only,
+                   ImageLibrary::Wants& now, ImageLibrary::Wants& later);
     // Every picture a scene built from a file but not loaded yet may show.
     static ImageLibrary::Wants of(const std::vector<std::unique_ptr<SceneObject>>& roots);
     // The pictures such a scene's first frame paints, the topmost first.
