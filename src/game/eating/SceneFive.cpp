@@ -54,9 +54,10 @@ const ClassInfo& SceneFive::classInfo() {
 }
 
 void SceneFive::start() {
+    const bool bare = !mainObject.find();
     serveThePlainCakeIfNoneCame();
     startRoutine(Opening());
-    startRoutine(KeepAPicture());
+    startRoutine(KeepAPicture(bare));
 }
 
 // Started on its own, the scene has no cake carried over from the decorating scene: it serves the
@@ -96,14 +97,18 @@ TimedRoutine SceneFive::Opening() {
 // gallery, with a click and a white flash so the child sees it taken. Eaten again, the same cake
 // is not taken twice; a round that kept none (a run without a gallery, a failed save) flashes
 // nothing.
-TimedRoutine SceneFive::KeepAPicture() {
+TimedRoutine SceneFive::KeepAPicture(bool bare) {
     ObjectRef cake = *mainObject;
     co_await tweenEnds(*cake, TweenKind::Scale);
     CakePhotos& photos = CakePhotos::Instance(state());
-    if (!cake || photos.kept == cake || gallery().folder().empty()) co_return;
+    const bool takenBefore = bare ? photos.bareKept : photos.kept == cake;
+    if (!cake || takenBefore || gallery().folder().empty()) co_return;
     auto file = photograph(*cake);
     if (!file) co_return;
-    photos.kept = cake;
+    if (bare)
+        photos.bareKept = true;
+    else
+        photos.kept = cake;
     trace().emit("gallery", {{"action", "saved"}, {"file", *file}});
     photoSound->play();
     startRoutine(Flash());

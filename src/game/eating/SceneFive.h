@@ -46,7 +46,7 @@ class SceneFive : public Script {
 
   private:
     TimedRoutine Opening();
-    TimedRoutine KeepAPicture();
+    TimedRoutine KeepAPicture(bool bare);
     std::optional<std::string> photograph(SceneObject& cake);
     TimedRoutine Flash();
     void serveThePlainCakeIfNoneCame();

@@ -227,3 +227,23 @@ TEST_F(CakePicture, WithoutAGalleryFolderNoPictureIsTakenAndNothingIsSaid) {
     EXPECT_EQ(clicks(), 0);
     EXPECT_TRUE(game->errorLines().empty());
 }
+
+// Started on its own, the scene serves the bare cake afresh at every visit: a new object each
+// time, the same cake to the child, so eaten again it is not taken again.
+TEST_F(CakePicture, StartedOnItsOwnTheBareCakeIsTakenOnceTooEatenAgain) {
+    TestGame::Options options;
+    options.idleHint = false;
+    options.galleryFolder = dir / "bare";
+    options.photographer = camera;
+    game = std::make_unique<TestGame>(options);
+    ASSERT_TRUE(game->begin("Scene5"));
+    game->seconds(1.7);
+    ASSERT_EQ(saved().size(), 1u);
+    for (int i = 0; i < 10; ++i) game->tap(-1.5f + 0.3f * static_cast<float>(i), 0.5f);
+    game->seconds(1.5);
+    game->tapObject("EatAgainPicture");
+    game->seconds(3);
+    ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene5", "Scene5"}));
+    EXPECT_EQ(saved().size(), 1u);
+    EXPECT_EQ(clicks(), 1);
+}

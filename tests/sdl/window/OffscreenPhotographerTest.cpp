@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -129,11 +128,12 @@ TEST(OffscreenPhotographer, TheKeptPictureIsTheEatingScenesFrameCutToTheCake) {
     EXPECT_TRUE(robots.errors.empty());
     EXPECT_TRUE(PngCheck::whole(robots.png, GalleryStore::kMostPictureSide));
     EXPECT_EQ(robots.picture->h, SceneFive::kPictureHeight);
-    float aspect = (robots.shot.max.x - robots.shot.min.x) / (robots.shot.max.y - robots.shot.min.y);
+    float aspect =
+        (robots.shot.max.x - robots.shot.min.x) / (robots.shot.max.y - robots.shot.min.y);
     EXPECT_NEAR(robots.picture->w, aspect * SceneFive::kPictureHeight, 2);
-    double own = agreement(robots.picture.get(), robots.frame.get(), robots.camera, robots.shot, 24);
+    double own =
+        agreement(robots.picture.get(), robots.frame.get(), robots.camera, robots.shot, 24);
     EXPECT_GT(own, 0.9);
-
 
     Kept other = keepTheRobotsCake([](Scene& scene) {
         scene.forEachObject([](SceneObject& o) {
