@@ -347,10 +347,11 @@ int run(const CommandLine& cl, const char* argv0) {
     config.galleryFolder = GalleryStore::besideSettings(settingsFile);
     if (!cl.check) {
         // The cakes' pictures are drawn offscreen in the window as headless, at their own size
-        // whatever the window's.
+        // whatever the window's; in the window on the other cores while the game goes on.
         StageRenderer::Options photos;
         if (cl.fontFile) photos.font = *cl.fontFile;
-        config.photographer = std::make_unique<OffscreenPhotographer>(assets, log, photos);
+        config.photographer =
+            std::make_unique<OffscreenPhotographer>(assets, log, photos, !cl.headless);
     }
     config.seed = cl.seed;
     // The robot plays the gestures itself; a hand pointing at them too would only be in the way.

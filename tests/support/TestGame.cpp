@@ -62,6 +62,8 @@ namespace {
 class LentPhotographer : public Photographer {
   public:
     explicit LentPhotographer(std::shared_ptr<Photographer> p) : p_(std::move(p)) {}
+    void prepare(const Scene& scene, const Shot& shot) override { p_->prepare(scene, shot); }
+    bool prepared() const override { return p_->prepared(); }
     std::optional<std::string> take(const Scene& scene, const Shot& shot,
                                     std::string& why) override {
         return p_->take(scene, shot, why);

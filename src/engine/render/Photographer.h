@@ -24,6 +24,11 @@ class Photographer {
     };
 
     virtual ~Photographer() = default;
+    // Begins drawing the pictures `shot` will need beside the game, where the front end can (a
+    // window, whose frames must not wait for them); take() then waits only for what is not done.
+    virtual void prepare(const Scene&, const Shot&) {}
+    // Whether what prepare() began is done; always, where it began nothing.
+    virtual bool prepared() const { return true; }
     // The picture as PNG bytes, drawn at its own size (never a smaller frame enlarged); nothing,
     // and why, when it cannot be made.
     virtual std::optional<std::string> take(const Scene& scene, const Shot& shot,

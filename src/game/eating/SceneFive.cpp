@@ -103,7 +103,13 @@ TimedRoutine SceneFive::KeepAPicture(bool bare) {
     CakePhotos& photos = CakePhotos::Instance(state());
     const bool takenBefore = bare ? photos.bareKept : photos.kept == cake;
     if (!cake || takenBefore || gallery().folder().empty()) co_return;
-    auto file = photograph(*cake);
+    auto shot = framing(*cake);
+    if (!shot) co_return;
+    photographer().prepare(scene(), *shot);
+    co_await any(waitUntil([this] { return photographer().prepared(); }), wait(kMostPreparing));
+    if (!cake) co_return;
+    shot->subjects = {&*background, &*plate, &*cake};
+    auto file = keep(*shot);
     if (!file) co_return;
     if (bare)
         photos.bareKept = true;
@@ -116,14 +122,20 @@ TimedRoutine SceneFive::KeepAPicture(bool bare) {
 
 // The cake on its table and nothing else: what plays over it (the banner, the bursts, the pause
 // button, a pointing hand, the flash itself) stays out of the picture.
-std::optional<std::string> SceneFive::photograph(SceneObject& cake) {
-    std::string why = "the cake shows no picture";
-    std::optional<std::string> file;
-    if (auto bounds = SpriteBounds::of(cake, assets())) {
-        SpriteBounds area = bounds->withMargin(kPictureMargin);
-        Photographer::Shot shot{{&*background, &*plate, &cake}, area.min, area.max, kPictureHeight};
-        if (auto png = photographer().take(scene(), shot, why)) file = gallery().save(*png, why);
+std::optional<Photographer::Shot> SceneFive::framing(SceneObject& cake) {
+    auto bounds = SpriteBounds::of(cake, assets());
+    if (!bounds) {
+        log().error("the cake's picture was not kept: the cake shows no picture");
+        return std::nullopt;
     }
+    SpriteBounds area = bounds->withMargin(kPictureMargin);
+    return Photographer::Shot{{&*background, &*plate, &cake}, area.min, area.max, kPictureHeight};
+}
+
+std::optional<std::string> SceneFive::keep(const Photographer::Shot& shot) {
+    std::string why;
+    std::optional<std::string> file;
+    if (auto png = photographer().take(scene(), shot, why)) file = gallery().save(*png, why);
     if (!file) log().error("the cake's picture was not kept: " + why);
     return file;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/render/Photographer.h"
 #include "engine/script/Script.h"
 #include "engine/script/Uses.h"
 
@@ -25,6 +26,9 @@ class SceneFive : public Script {
     static constexpr int kPictureHeight = 512;
     static constexpr float kPictureMargin = 0.1f;
     static constexpr double kFlashSeconds = 0.3;
+    // The longest the picture waits for its pictures to be drawn beside the game: the cake stands
+    // still from its settling (0.5 s) to the first bite (1.6 s).
+    static constexpr double kMostPreparing = 0.8;
 
     // The decorated cake, kept from the decorating scene (or served here from the bare one).
     Uses<SceneObject> mainObject;
@@ -47,7 +51,8 @@ class SceneFive : public Script {
   private:
     TimedRoutine Opening();
     TimedRoutine KeepAPicture(bool bare);
-    std::optional<std::string> photograph(SceneObject& cake);
+    std::optional<Photographer::Shot> framing(SceneObject& cake);
+    std::optional<std::string> keep(const Photographer::Shot& shot);
     TimedRoutine Flash();
     void serveThePlainCakeIfNoneCame();
     void serveForEating(SceneObject& cake);

@@ -31,6 +31,11 @@ struct StandInCamera : Photographer {
     std::vector<Asked> asked;
     int failuresLeft = 0;
     std::string picture = pngBytes(24, 32, 7);
+    int prepares = 0;
+    mutable int unpreparedAsks = 0;  // times prepared() says not yet
+
+    void prepare(const Scene&, const Shot&) override { ++prepares; }
+    bool prepared() const override { return unpreparedAsks-- <= 0; }
 
     std::optional<std::string> take(const Scene&, const Shot& shot, std::string& why) override {
         Asked a{{}, shot.min, shot.max, shot.height};
@@ -246,4 +251,26 @@ TEST_F(CakePicture, StartedOnItsOwnTheBareCakeIsTakenOnceTooEatenAgain) {
     ASSERT_EQ(game->scenesLoaded(), (std::vector<std::string>{"Scene5", "Scene5"}));
     EXPECT_EQ(saved().size(), 1u);
     EXPECT_EQ(clicks(), 1);
+}
+
+// Where the camera draws what the picture needs beside the game (a window), the picture waits for
+// it, but never past the moment the child may bite: at most 0.8 s after the cake settled.
+TEST_F(CakePicture, ThePictureWaitsForWhatIsDrawnBesideTheGameButNotTillTheFirstBite) {
+    struct Case {
+        const char* what;
+        int unpreparedFrames;
+        double takenAfterEntry;
+    };
+    for (Case c : {Case{"drawn at once", 0, 0.52}, Case{"drawn in twelve frames", 12, 0.72},
+                   Case{"never drawn", 1000, 1.32}}) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        camera = std::make_shared<StandInCamera>();
+        camera->unpreparedAsks = c.unpreparedFrames;
+        open(here / "gallery");
+        game->until(entered + 1.55);
+        EXPECT_EQ(camera->prepares, 1);
+        ASSERT_EQ(saved().size(), 1u);
+        EXPECT_NEAR(saved()[0]["t"].get<double>(), entered + c.takenAfterEntry, 0.03);
+    }
 }

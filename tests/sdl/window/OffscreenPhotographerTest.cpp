@@ -170,6 +170,15 @@ TEST(OffscreenPhotographer, OnlyTheSubjectsAreDrawnWithinTheStage) {
     EXPECT_EQ(drawn->w, 160);
     EXPECT_EQ(drawn->h, 240);
 
+    // Drawn beside the game first, the picture comes out the same.
+    OffscreenPhotographer beside(realAssets(), log, {}, true);
+    beside.prepare(scene, shot);
+    for (int i = 0; i < 500 && !beside.prepared(); ++i) SDL_Delay(10);
+    EXPECT_TRUE(beside.prepared());
+    auto prepared = beside.take(scene, shot, why);
+    ASSERT_TRUE(prepared) << why;
+    EXPECT_EQ(*prepared, *plain);
+
     SceneObject& flash = *scene.findAny("PhotoFlash");
     flash.setActive(true);
     auto underTheFlash = camera.take(scene, shot, why);

@@ -464,6 +464,12 @@ bool PictureRasteriser::Batch::done() const {
     return state_->planned && state_->waiting == 0;
 }
 
+bool PictureRasteriser::Batch::drawn() const {
+    if (!state_->planned) return false;
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->finished.size() == state_->waiting;
+}
+
 size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, size_t most) {
     State& s = *state_;
     size_t handed = 0;

@@ -84,6 +84,8 @@ class PictureRasteriser {
         // of those with pixels (any number without). Returns how many were handed over.
         size_t collect(const Delivery& done, bool wait, size_t most = SIZE_MAX);
         bool done() const;
+        // Whether every picture is drawn, handed over or not: collecting them waits for nothing.
+        bool drawn() const;
         const std::vector<Request>& requests() const;
 
       private:

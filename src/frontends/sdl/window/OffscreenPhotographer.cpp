@@ -5,12 +5,12 @@
 
 #include "engine/render/Camera.h"
 #include "frontends/sdl/pictures/PngWriter.h"
+#include "frontends/sdl/pictures/ScenePictures.h"
 #include "frontends/sdl/window/OffscreenCanvas.h"
 
 namespace cake {
 
-std::optional<std::string> OffscreenPhotographer::take(const Scene& scene, const Shot& shot,
-                                                       std::string& why) {
+std::optional<Camera> OffscreenPhotographer::stageCamera(const Shot& shot, std::string& why) {
     const float areaWidth = shot.max.x - shot.min.x, areaHeight = shot.max.y - shot.min.y;
     if (!(areaWidth > 0 && areaHeight > 0 && shot.height > 0)) {
         why = "the picture's area is empty";
@@ -26,11 +26,41 @@ std::optional<std::string> OffscreenPhotographer::take(const Scene& scene, const
     }
     Camera camera;
     camera.setScreenSize(static_cast<int>(stageWidth), static_cast<int>(stageHeight));
+    return camera;
+}
+
+void OffscreenPhotographer::prepare(const Scene& scene, const Shot& shot) {
+    prepared_.reset();
+    std::string why;
+    auto camera = stageCamera(shot, why);
+    if (!beside_ || !camera) return;
+    ImageLibrary::Wants now, later;
+    ScenePictures::of(scene, shot.subjects, now, later);
+    prepared_ = ImageLibrary::prefetch(assets_, now, camera->scale());
+}
+
+bool OffscreenPhotographer::prepared() const {
+    return !prepared_ || !prepared_->batch || prepared_->batch->drawn();
+}
+
+std::optional<std::string> OffscreenPhotographer::take(const Scene& scene, const Shot& shot,
+                                                       std::string& why) {
+    std::optional<ImageLibrary::Prefetch> ahead = std::move(prepared_);
+    prepared_.reset();
+    auto stageCam = stageCamera(shot, why);
+    if (!stageCam) return std::nullopt;
+    const Camera& camera = *stageCam;
+    const float areaWidth = shot.max.x - shot.min.x, areaHeight = shot.max.y - shot.min.y;
     StageRenderer::Options options = options_;
     options.takeInBetweenFrames = false;
     auto canvas = OffscreenCanvas::create(camera.screenWidth(), camera.screenHeight(), assets_,
                                           log_, options, why);
     if (!canvas) return std::nullopt;
+    // What was drawn ahead at another density than this picture's is drawn again.
+    if (ahead) {
+        canvas->stage().images().setPixelsPerUnit(camera.scale());
+        canvas->stage().images().adopt(std::move(*ahead));
+    }
     canvas->stage().draw(scene, camera, shot.subjects);
     SDL_RenderFlush(canvas->renderer());
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Photographer.h"
 #include "engine/services/AssetPaths.h"
 #include "frontends/sdl/drawing/StageRenderer.h"
@@ -21,16 +22,28 @@ class OffscreenPhotographer : public Photographer {
     // screens we aim at take, and far above what a cake at 512 pixels high needs (about 1,100).
     static constexpr int kLargestStageSide = 4096;
 
-    OffscreenPhotographer(AssetPaths assets, Log& log, StageRenderer::Options options)
-        : assets_(std::move(assets)), log_(log), options_(std::move(options)) {}
+    // `beside`: prepare() draws the pictures on the other cores while the game goes on (the
+    // window). Without it the picture is drawn when it is taken, so a headless run is the same
+    // frame by frame whatever the machine.
+    OffscreenPhotographer(AssetPaths assets, Log& log, StageRenderer::Options options,
+                          bool beside = false)
+        : assets_(std::move(assets)), log_(log), options_(std::move(options)), beside_(beside) {}
 
+    void prepare(const Scene& scene, const Shot& shot) override;
+    bool prepared() const override;
     std::optional<std::string> take(const Scene& scene, const Shot& shot,
                                     std::string& why) override;
 
   private:
+    // The camera that draws the whole stage so that the shot's area is as high as the picture;
+    // nothing (and why) when that stage would be too large or the area is empty.
+    static std::optional<Camera> stageCamera(const Shot& shot, std::string& why);
+
     AssetPaths assets_;
     Log& log_;
     StageRenderer::Options options_;
+    bool beside_ = false;
+    std::optional<ImageLibrary::Prefetch> prepared_;
 };
 
 }  // namespace cake
