@@ -116,8 +116,8 @@ TimedRoutine SceneFive::KeepAPicture(bool bare) {
     else
         photos.kept = cake;
     trace().emit("gallery", {{"action", "saved"}, {"file", *file}});
-    photoSound->play();
     startRoutine(Flash());
+    photoSound->play();
 }
 
 // The cake on its table and nothing else: what plays over it (the banner, the bursts, the pause
