@@ -155,6 +155,12 @@ AudioOutput& Script::audio() const {
 const BuildSettings& Script::build() const {
     return host_->services().build;
 }
+GalleryStore& Script::gallery() const {
+    return host_->services().gallery;
+}
+Trace& Script::trace() const {
+    return host_->services().trace;
+}
 void Script::quit() const {
     host_->services().quit.request();
 }

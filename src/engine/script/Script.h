@@ -31,6 +31,8 @@ class AudioOutput;
 class SharedState;
 class SpriteAnimator;
 struct BuildSettings;
+class GalleryStore;
+class Trace;
 
 // A prop or setting a step needs is not there. The dispatcher that called the step catches it,
 // logs it once as a fault of the scene, and the rest of that step does not run.
@@ -134,6 +136,8 @@ class Script : public Component {
     Random& random() const;
     AudioOutput& audio() const;
     const BuildSettings& build() const;
+    GalleryStore& gallery() const;
+    Trace& trace() const;
     void quit() const;
     TweenSystem& tweens() const;
     Input& input() const;
