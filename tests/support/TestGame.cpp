@@ -72,6 +72,7 @@ TestGame::TestGame(Options options) {
     config.seed = options.seed;
     config.build = options.build;
     config.idleHint = options.idleHint;
+    config.galleryFolder = options.gallery;
     config.traceSetup = [this](Trace& trace) {
         trace.addListener([this](const nlohmann::ordered_json& e) {
             events_.push_back(nlohmann::json::parse(e.dump()));

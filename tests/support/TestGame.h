@@ -51,6 +51,7 @@ class TestGame {
         std::uint64_t seed = 1;
         std::optional<BuildSettings> build;  // default: assets/build.json
         bool idleHint = true;                // the pointing hand, as in the game
+        std::filesystem::path gallery;       // the gallery's folder (none: nothing kept)
     };
     explicit TestGame(Options options);
     TestGame() : TestGame(Options{}) {}

@@ -101,7 +101,8 @@ TimedRoutine Gallery::Wiggle() {
     for (;;) {
         for (float degrees : {5.0f, -4.0f, 2.5f, 0.0f}) {
             bool swung = co_await tween(
-                *door, TweenRequest::rotateTo(Vec3{0, 0, degrees}).time(0.16f).easing(Ease::InOutSine));
+                *door,
+                TweenRequest::rotateTo(Vec3{0, 0, degrees}).time(0.16f).easing(Ease::InOutSine));
             if (!swung) co_return;
         }
         co_await wait(2.2);
@@ -148,8 +149,8 @@ void Gallery::pinPhotos() {
         const int row = static_cast<int>(i) / kColumns;
         photo.setName("GalleryPhoto" + std::to_string(i + 1));
         photo.setParent(&pins, false);
-        photo.setLocalPosition({(column - (kColumns - 1) / 2.0f) * photoStep.x,
-                                -(row + 0.5f) * photoStep.y, 0});
+        photo.setLocalPosition(
+            {(column - (kColumns - 1) / 2.0f) * photoStep.x, -(row + 0.5f) * photoStep.y, 0});
         photo.setLocalRotation({0, 0, kLeans[i % std::size(kLeans)]});
         require<ToolkitButton>(photo).itemNumber = static_cast<int>(i) + 1;
         SceneObject& cake = childNamed(photo, "GalleryPhotoCake");

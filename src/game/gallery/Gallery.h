@@ -35,8 +35,8 @@ class Gallery : public Script {
     ObjectRef photoTemplate;  // one photo, copied for each cake
     ObjectRef big;            // the card that shows one cake big
     ObjectRef bigCake;
-    std::string frameImage;  // the frame with its cupcake drawing
-    std::string matImage;    // the frame with its mat bare
+    std::string frameImage;      // the frame with its cupcake drawing
+    std::string matImage;        // the frame with its mat bare
     Vec2 frameFit{0.6f, 0.68f};  // world units the newest cake fits in on the mat
     Vec2 photoFit{1.66f, 1.24f};
     Vec2 bigFit{7.2f, 5.4f};
