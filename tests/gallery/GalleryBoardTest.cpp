@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/render/SpriteRenderer.h"
@@ -8,8 +9,11 @@
 #include "engine/services/GalleryStore.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/ToolkitButton.h"
+#include "game/GameGuides.h"
 #include "game/gallery/Gallery.h"
+#include "robot/Autoplay.h"
 #include "support/PngBytes.h"
+#include "support/RobotRun.h"
 #include "support/TestGame.h"
 
 using namespace cake;
@@ -46,9 +50,7 @@ struct GalleryMenu : ::testing::Test {
         SceneObject* o = game->scene().findAny(name);
         return o && o->activeInHierarchy();
     }
-    std::string image(const std::string& name) {
-        return obj(name).get<SpriteRenderer>()->image;
-    }
+    std::string image(const std::string& name) { return obj(name).get<SpriteRenderer>()->image; }
     // The cake on the n-th photo (1 the newest).
     std::string photoImage(int n) {
         for (auto& child : obj("GalleryPhoto" + std::to_string(n)).children())
@@ -132,8 +134,7 @@ TEST_F(GalleryMenu, OpeningTheBoardStopsTheWiggleForGood) {
     open();
     game->seconds(0.5);
     openBoard();
-    EXPECT_EQ(game->runtime().settings().getInt(Gallery::kSeenSetting),
-              GalleryStore::mark(newest));
+    EXPECT_EQ(game->runtime().settings().getInt(Gallery::kSeenSetting), GalleryStore::mark(newest));
     backPress();
     EXPECT_FALSE(shown("GalleryBoard"));
     game->seconds(0.5);
@@ -238,8 +239,8 @@ TEST_F(GalleryMenu, ManyCakesScrollAndADragIsNoTap) {
     EXPECT_NEAR(obj("GalleryPhoto2").position().y, obj("GalleryPhoto1").position().y, 1e-4);
     EXPECT_LT(obj("GalleryPhoto5").position().y, obj("GalleryPhoto1").position().y - 2);
     auto& view = *obj("GB_Strip").get<ScrollView>();
-    EXPECT_FALSE(view.inView({obj("GalleryPhoto24").position().x,
-                              obj("GalleryPhoto24").position().y}));
+    EXPECT_FALSE(
+        view.inView({obj("GalleryPhoto24").position().x, obj("GalleryPhoto24").position().y}));
 
     // Drag upwards from a photo, many times, and lift on it.
     for (int pass = 0; pass < 4; ++pass) {
@@ -256,8 +257,8 @@ TEST_F(GalleryMenu, ManyCakesScrollAndADragIsNoTap) {
         EXPECT_TRUE(shown("GalleryBoard"));
     }
     EXPECT_NEAR(scroll().y, view.maxScroll().y, 1e-3);
-    EXPECT_TRUE(view.inView({obj("GalleryPhoto24").position().x,
-                             obj("GalleryPhoto24").position().y}));
+    EXPECT_TRUE(
+        view.inView({obj("GalleryPhoto24").position().x, obj("GalleryPhoto24").position().y}));
     game->tapObject("GalleryPhoto24");
     game->frames(1);
     ASSERT_TRUE(shown("GalleryBig"));
@@ -290,8 +291,7 @@ TEST_F(GalleryMenu, DamagedAndForeignFilesAreNeverShown) {
     EXPECT_EQ(photoImage(2), GalleryImage::imageName(oldest));
     EXPECT_FALSE(game->scene().findAny("GalleryPhoto3"));
     // The second photo sits in the second place of the row, not the fourth.
-    EXPECT_NEAR(obj("GalleryPhoto2").position().x - obj("GalleryPhoto1").position().x, 2.4f,
-                1e-3);
+    EXPECT_NEAR(obj("GalleryPhoto2").position().x - obj("GalleryPhoto1").position().x, 2.4f, 1e-3);
     EXPECT_TRUE(game->errorLines().empty());
 }
 
@@ -306,5 +306,27 @@ TEST_F(GalleryMenu, AnEmptyBoardShowsTheDottedFrame) {
     EXPECT_FALSE(game->runtime().settings().has(Gallery::kSeenSetting));
     game->tap(0, -0.3f);
     game->frames(1);
+    EXPECT_FALSE(shown("GalleryBoard"));
+}
+
+// The demo robot bakes a whole cake from a menu whose door wiggles for a new one, and never
+// opens the gallery nor marks its cake as seen.
+TEST_F(GalleryMenu, TheRobotLeavesTheGalleryAlone) {
+    plant(1);
+    open();
+    Autoplay robot(game->engine(), gameGuides());
+    driveRobot(
+        *game, robot,
+        [&] {
+            auto loads = game->scenesLoaded();
+            return std::count(loads.begin(), loads.end(), "MainMenu") == 2;
+        },
+        240);
+    auto loads = game->scenesLoaded();
+    ASSERT_EQ(std::count(loads.begin(), loads.end(), "MainMenu"), 2) << loads.size();
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "Scene5"), 1);
+    game->seconds(3);
+    EXPECT_TRUE(gallery().empty());
+    EXPECT_FALSE(game->runtime().settings().has(Gallery::kSeenSetting));
     EXPECT_FALSE(shown("GalleryBoard"));
 }
