@@ -17,7 +17,8 @@ constexpr const char* kWithPanel = R"({"objects": [
     {"prefab": "PausePanel"}]})";
 
 struct ClearGallery : ::testing::Test {
-    SceneFolder scenes{Scenes{{"First", kWithPanel}, {"MainMenu", kWithPanel}, {"Scene1", kWithPanel}}};
+    SceneFolder scenes{
+        Scenes{{"First", kWithPanel}, {"MainMenu", kWithPanel}, {"Scene1", kWithPanel}}};
     TempDir dir;
     fs::path folder = dir / "gallery";
     GalleryStore store{folder};
