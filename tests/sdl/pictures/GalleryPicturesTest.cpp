@@ -74,6 +74,20 @@ TEST_F(GalleryPictureFiles, OnlyTheStoresWholePicturesDecode) {
     }
 }
 
+// However many pixels a picture has, it is held at most kMostHeldSide a side, its shape and its
+// size in the world its own.
+TEST_F(GalleryPictureFiles, ABigPictureIsHeldSmallerAtItsOwnWorldSize) {
+    const int side = GalleryPictures::kMostHeldSide;
+    std::string big = keep(solidPng(2 * side, side, 0x3366CC, dir / "big.png"));
+    auto pic = GalleryPictures::decode(store, big);
+    ASSERT_TRUE(pic.surface) << pic.error;
+    EXPECT_EQ(pic.width, side);
+    EXPECT_EQ(pic.height, side / 2);
+    EXPECT_FLOAT_EQ(pic.worldWidth, 2 * side / 100.0f);
+    EXPECT_FLOAT_EQ(pic.worldHeight, side / 100.0f);
+    EXPECT_EQ(colourDistance(rgbAt(pic.surface.get(), side / 2, side / 4), 0x3366CC), 0);
+}
+
 // A sprite naming a gallery picture shows it, in the window's drawing as in the headless
 // screenshots (both paint through the stage renderer); one that cannot be decoded is named once
 // in the log and the rest of the frame is drawn.

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/services/GalleryStore.h"
@@ -47,11 +49,23 @@ PictureRasteriser::Picture GalleryPictures::decode(const GalleryStore& store,
         pic.error = what + ": " + SDL_GetError();
         return pic;
     }
+    pic.worldWidth = decoded->w / 100.0f;
+    pic.worldHeight = decoded->h / 100.0f;
+    const int longer = std::max(decoded->w, decoded->h);
+    if (longer > kMostHeldSide) {
+        const double shrink = static_cast<double>(kMostHeldSide) / longer;
+        const int w = std::max(1, static_cast<int>(std::lround(decoded->w * shrink)));
+        const int h = std::max(1, static_cast<int>(std::lround(decoded->h * shrink)));
+        SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!small || SDL_SoftStretchLinear(decoded.get(), nullptr, small.get(), nullptr) != 0) {
+            pic.error = what + ": " + SDL_GetError();
+            return pic;
+        }
+        decoded = std::move(small);
+    }
     pic.surface = std::move(decoded);
     pic.width = pic.surface->w;
     pic.height = pic.surface->h;
-    pic.worldWidth = pic.width / 100.0f;
-    pic.worldHeight = pic.height / 100.0f;
     return pic;
 }
 

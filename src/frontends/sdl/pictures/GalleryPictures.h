@@ -15,6 +15,11 @@ class GalleryStore;
 // error naming the picture.
 class GalleryPictures {
   public:
+    // The longest side a gallery picture is held at, however many pixels its file has: enough for
+    // one shown big on a 4K screen, and two dozen of them on the board hold no more than about
+    // 100 MB of textures. A bigger one is shrunk smoothly; its size in the world stays its own.
+    static constexpr int kMostHeldSide = 1024;
+
     static PictureRasteriser::Picture decode(const GalleryStore& store, std::string_view file);
 };
 
