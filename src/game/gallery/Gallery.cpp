@@ -71,7 +71,7 @@ void Gallery::awake() {
     fitInto(cake, newest.front(), frameFit);
     cake.setActive(true);
     newestMark_ = GalleryStore::mark(newest.front().file);
-    if (settings().getInt(kSeenSetting) != newestMark_) wiggle_ = startRoutine("Wiggle");
+    if (settings().getInt(kSeenSetting) != *newestMark_) wiggle_ = startRoutine("Wiggle");
 }
 
 std::vector<Gallery::Shown> Gallery::readable(size_t most) {
@@ -123,8 +123,8 @@ void Gallery::OpenBoard() {
         wiggle_.stop();
         tweens().run(*door, TweenRequest::rotateTo(Vec3{0, 0, 0}).time(0.16f));
     }
-    if (newestMark_ != 0 && settings().getInt(kSeenSetting) != newestMark_)
-        settings().setInt(kSeenSetting, newestMark_);
+    if (newestMark_ && settings().getInt(kSeenSetting) != *newestMark_)
+        settings().setInt(kSeenSetting, *newestMark_);
     if (!pinned_) pinPhotos();
     require(board, "board").setActive(true);
     trace().emit("gallery", {{"action", "opened"}});

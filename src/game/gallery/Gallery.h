@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ class Gallery : public Script {
     bool pinned_ = false;
     Vec2 pressedAt_;  // the strip's scroll when a photo was pressed
     RoutineHandle wiggle_;
-    int newestMark_ = 0;
+    std::optional<int> newestMark_;  // of the newest cake shown on the door
 };
 
 }  // namespace cake
