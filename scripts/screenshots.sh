@@ -20,16 +20,26 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 runs=0
 
-# game SIZE SECONDS [options...]: one headless run with its own settings and log, and a trace.
+# The cakes a run finds in its gallery: none, or the pictures in this folder.
+gallery_from=""
+# game SIZE SECONDS [options...]: one headless run with its own settings, gallery and log, and a
+# trace.
 game() {
   local size="$1" seconds="$2"
   shift 2
   runs=$((runs + 1))
   # Every launch through the splash turns the sound on; a run that starts in a later scene starts
-  # from the settings such a launch leaves, so the sound buttons look as a child sees them.
-  printf '{"format": "cakeday-settings", "version": 1, "values": {"sounds": 1}}\n' >"$tmp/settings$runs.json"
+  # from the settings such a launch leaves, so the sound buttons look as a child sees them. The
+  # gallery is kept beside the settings: a folder of its own for each run, so that no run shows
+  # the cakes another one kept.
+  mkdir -p "$tmp/run$runs"
+  printf '{"format": "cakeday-settings", "version": 1, "values": {"sounds": 1}}\n' >"$tmp/run$runs/settings.json"
+  if [ -n "$gallery_from" ]; then
+    mkdir -m 700 "$tmp/run$runs/gallery"
+    cp "$gallery_from"/* "$tmp/run$runs/gallery/"
+  fi
   if ! timeout 120 "$B" --headless --nosound --seed 7 --size "$size" --seconds "$seconds" \
-    --settings "$tmp/settings$runs.json" --log "$tmp/log$runs.txt" --trace "$tmp/trace$runs.jsonl" \
+    --settings "$tmp/run$runs/settings.json" --log "$tmp/log$runs.txt" --trace "$tmp/trace$runs.jsonl" \
     "$@" >/dev/null 2>&1; then
     echo "run $runs failed: $B --headless --size $size --seconds $seconds $*" >&2
     sed 's/^/  /' "$tmp/log$runs.txt" >&2 || true
@@ -81,6 +91,17 @@ play 1680x720 3 --scene MainMenu -- 2.5 main_menu_21x9
 play 1280x720 4 --scene MainMenu --input "$inputs/menu_exit.input" -- 3.2 menu_exit_panel
 play 1280x720 4 --scene MainMenu --input "$inputs/menu_rate.input" -- 3.2 menu_rate_panel
 play 1280x720 4 --scene MainMenu --input "$inputs/menu_privacy.input" -- 3.5 grown_ups_gate
+# The gallery: its board empty, then with three cakes (the door shows the newest), one shown big.
+# The cakes are pictures of the party table made here, under the names the game gives its own.
+play 1280x720 3 --scene MainMenu --input "$inputs/gallery.input" -- 2.6 gallery_empty
+mkdir -p "$tmp/cakes"
+game 640x360 3 --scene Scene5 --screenshot "2.5:$tmp/cakes/cake-000000001-0000000a.png"
+game 640x360 53 --autoplay --screenshot "52:$tmp/cakes/cake-000000002-0000000b.png"
+game 640x360 7 --scene Scene4 --autoplay --screenshot "6.3:$tmp/cakes/cake-000000003-0000000c.png"
+gallery_from="$tmp/cakes"
+play 1280x720 4 --scene MainMenu --input "$inputs/gallery.input" -- \
+  1.5 gallery_door 2.6 gallery_board 3.6 gallery_big
+gallery_from=""
 # The loading cover over the batter scene while the kitchen gets ready.
 play 1280x720 4 --scene Scene1 -- 3.3 loading_cover
 
@@ -146,7 +167,9 @@ for word in ${words//,/ }; do
     "$t" "$x" "$y" "$(awk -v t="$t" 'BEGIN { print t + 0.1 }')" "$x" "$y" >>"$tmp/gate.input"
   t="$(awk -v t="$t" 'BEGIN { print t + 0.5 }')"
 done
-play 960x540 8 --scene Scene3 --input "$tmp/gate.input" -- 7.9 pause_grown_ups
+# Then the grown-ups' "clear the gallery", which asks first.
+printf '{"t": 8.2, "phase": "down", "wx": 2.1, "wy": -1.15}\n{"t": 8.3, "phase": "up", "wx": 2.1, "wy": -1.15}\n' >>"$tmp/gate.input"
+play 960x540 9 --scene Scene3 --input "$tmp/gate.input" -- 7.9 pause_grown_ups 8.8 grown_ups_clear_gallery
 grep -q '"action":"passed"' "$tmp/trace$runs.jsonl" || { echo "the gate's numbers were tapped but it did not pass" >&2; exit 1; }
 
 echo "made $(find "$out" -maxdepth 1 -name '*.png' | wc -l) pictures in $out ($runs runs)"

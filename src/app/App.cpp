@@ -153,6 +153,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     }
     StageRenderer::Options ro;
     if (cl.fontFile) ro.font = *cl.fontFile;
+    ro.gallery = &engine.services().gallery;
     // A window that keeps its pixels holds the stage itself: a second stage-sized copy would
     // cost its size in memory and a copy of it every frame.
     if (window->keepsItsPixels()) ro.keep = StageRenderer::Keep::Output;
@@ -244,6 +245,7 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     std::string canvasError;
     StageRenderer::Options ro;
     if (cl.fontFile) ro.font = *cl.fontFile;
+    ro.gallery = &engine.services().gallery;
     runner.renderTo = [&](const std::string& file) {
         const Camera& camera = engine.camera();
         if (canvas && (canvas->surface()->w != camera.screenWidth() ||

@@ -6,6 +6,7 @@
 #include "game/effects/Register.h"
 #include "game/filling/Register.h"
 #include "game/flow/Register.h"
+#include "game/gallery/Register.h"
 #include "game/kitchen/Register.h"
 #include "game/menus/Register.h"
 #include "game/oven/Register.h"
@@ -14,8 +15,8 @@ namespace cake {
 
 std::span<const FolderRegistration> gameFolders() {
     static constexpr FolderRegistration folders[] = {
-        registerFlow, registerEffects, registerMenus,      registerKitchen, registerBatter,
-        registerOven, registerFilling, registerDecorating, registerEating,
+        registerFlow,   registerEffects, registerMenus,   registerGallery,    registerKitchen,
+        registerBatter, registerOven,    registerFilling, registerDecorating, registerEating,
     };
     return folders;
 }

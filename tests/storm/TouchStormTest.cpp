@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,16 +17,38 @@
 using namespace cake;
 using namespace cake::test;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CAKEDAY_STORM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAKEDAY_STORM_ASAN 1
+#endif
+#endif
+#if defined(CAKEDAY_STORM_ASAN)
+// The sanitizer runtime's own (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
+// What the game holds, in kilobytes: its resident memory, but under AddressSanitizer the heap in
+// use. There every freed block waits in a quarantine of hundreds of megabytes before it is used
+// again, so resident memory grows with how much a round allocates and frees, not with what it
+// keeps: a scene with a few more objects, loaded a few times more, would count as a leak.
+#if defined(CAKEDAY_STORM_ASAN)
+long heldKb() {
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+}
+#else
 // Resident memory of this process in kilobytes (Linux; 0 where it cannot be told).
-long residentKb() {
+long heldKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
 }
+#endif
 
 // Error lines the engine writes when something went wrong: a script that threw, a handler or a
 // scene that is not there, a file that did not load, a copy that failed. Scripts also write error
@@ -124,13 +147,13 @@ TEST(TouchStorm, EverySceneSurvivesAStormOfTouchesWithBoundedMemory) {
                 ASSERT_FALSE(isEngineFault(line) && !untouched.count(line))
                     << "round " << round << ", scene " << index << ": " << line;
         }
-        if (round == 0) warmKb = residentKb();
+        if (round == 0) warmKb = heldKb();
     }
     auto loaded = game.scenesLoaded();
     for (const auto& entry : game.engine().catalogue().entries())
         EXPECT_NE(std::find(loaded.begin(), loaded.end(), entry.name), loaded.end())
             << entry.name << " never loaded";
-    long grownKb = residentKb() - warmKb;
+    long grownKb = heldKb() - warmKb;
     EXPECT_LT(grownKb, 64 * 1024) << "resident memory grew by " << grownKb
                                   << " kB in the second round";
     // Links only ever reach the test's recorder; the storm may pass the gate by chance, but

@@ -12,6 +12,7 @@
 #include "engine/services/StoredSettings.h"
 #include "engine/ui/ToolkitButton.h"
 #include "engine/ui/UiButton.h"
+#include "game/gallery/Gallery.h"
 #include "game/menus/LinkIds.h"
 
 namespace cake {
@@ -22,6 +23,7 @@ const ClassInfo& MainMenuButton::classInfo() {
             .field("ExistPanel", &MainMenuButton::ExistPanel)
             .field("RateUs", &MainMenuButton::RateUs)
             .field("soundBtn", &MainMenuButton::soundBtn)
+            .field("Gallery", &MainMenuButton::gallery)
             .field("Buttons", &MainMenuButton::Buttons)
             .image("soundOn", &MainMenuButton::soundOn)
             .image("soundOff", &MainMenuButton::soundOff)
@@ -58,6 +60,8 @@ void MainMenuButton::awake() {
 
 void MainMenuButton::update() {
     if (!input().backReleased()) return;
+    if (gallery)
+        if (auto* board = gallery->get<Gallery>(); board && board->back()) return;
     if (DialgouOpen) {
         settings().setInt("escbtn", 0);
         HideAllPanel();

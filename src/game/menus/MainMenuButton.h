@@ -16,6 +16,7 @@ class MainMenuButton : public Script {
     ObjectRef ExistPanel;  // the exit panel
     ObjectRef RateUs;      // the rate panel
     ObjectRef soundBtn;
+    ObjectRef gallery;  // where the menu has one, its board takes the back key while it is up
     std::vector<ObjectRef> Buttons;  // made untouchable while a panel is open
     std::string soundOn;             // pictures of the sound button
     std::string soundOff;

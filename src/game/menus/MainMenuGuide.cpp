@@ -13,8 +13,9 @@ std::optional<Gesture> mainMenuNextTouch(const Scene& scene) {
             return Gesture::tap(close->position(), "close the rate prompt");
         return std::nullopt;
     }
-    // An open panel (rate, exit) or the grown-ups' gate covers the buttons; wait it out.
-    for (const char* panel : {"RatePanel", "ExitPanel", "CallOut"})
+    // An open panel (rate, exit, the gallery a child opened) or the grown-ups' gate covers the
+    // buttons; wait it out. The gallery is the child's own: a guide never opens or closes it.
+    for (const char* panel : {"RatePanel", "ExitPanel", "CallOut", "GalleryBoard"})
         if (auto* p = scene.find(panel); p && p->activeInHierarchy()) return std::nullopt;
     SceneObject* play = scene.find("PlayBtn");
     if (!play || play->localScale().x < 0.99f) return std::nullopt;  // not popped up yet

@@ -60,6 +60,7 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, const AssetPaths& assets, L
       keep_(options.keep),
       canvas_(renderer, log) {
     backend_->setOneAtATime(options.oneCallAtATime);
+    images_.setGallery(options.gallery);
 }
 
 void StageRenderer::followDensity(const Camera& camera) {

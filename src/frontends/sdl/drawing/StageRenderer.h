@@ -21,6 +21,7 @@ namespace cake {
 
 class AssetPaths;
 class Camera;
+class GalleryStore;
 class Log;
 class Scene;
 
@@ -58,6 +59,8 @@ class StageRenderer {
         bool takeInBetweenFrames = false;
         // The surface a software renderer of our own paints into (see DrawingBackend::choose).
         SDL_Surface* screen = nullptr;
+        // Where the gallery's pictures that sprites name are read from (ImageLibrary::setGallery).
+        const GalleryStore* gallery = nullptr;
     };
     // About two seconds: longer than a run of busy frames lasts (a logo zooming in).
     static constexpr int kMostFramesWaiting = 120;

@@ -7,8 +7,10 @@
 #include <malloc.h>
 #endif
 
+#include "engine/services/GalleryImage.h"
 #include "engine/services/Log.h"
 #include "frontends/sdl/pictures/BandWorkers.h"
+#include "frontends/sdl/pictures/GalleryPictures.h"
 #include "frontends/sdl/pictures/PictureCache.h"
 
 namespace cake {
@@ -73,6 +75,7 @@ ImageLibrary::~ImageLibrary() {
 }
 
 bool ImageLibrary::exists(const std::string& name) const {
+    if (GalleryImage::fileOf(name)) return gallery_ != nullptr;
     return assets_.image(name).has_value();
 }
 
@@ -431,6 +434,8 @@ std::vector<PictureRasteriser::Request> ImageLibrary::requestsFor(
     const std::vector<std::string>& names, std::vector<std::string>& asked) {
     std::vector<PictureRasteriser::Request> requests;
     for (auto& name : names) {
+        // Read from the store by load(), when first drawn: the rasteriser reads only art.
+        if (GalleryImage::fileOf(name)) continue;
         auto file = assets_.image(name);
         if (!file) {
             failed_.insert(name);
@@ -448,12 +453,24 @@ std::vector<PictureRasteriser::Request> ImageLibrary::requestsFor(
 
 void ImageLibrary::load(const std::vector<std::string>& names) {
     if (names.empty()) return;
+    for (auto& name : names)
+        if (auto file = GalleryImage::fileOf(name)) loadGalleryPicture(name, *file);
     std::vector<std::string> asked;
     auto requests = requestsFor(names, asked);
     PictureRasteriser::draw(
         requests,
         [&](size_t i, PictureRasteriser::Picture& pic) { take(asked[i], requests[i].file, pic); },
         cache_);
+}
+
+void ImageLibrary::loadGalleryPicture(const std::string& name, std::string_view file) {
+    if (!gallery_) {
+        failed_.insert(name);
+        log_.error("gallery picture " + std::string(file) + ": no gallery here");
+        return;
+    }
+    PictureRasteriser::Picture pic = GalleryPictures::decode(*gallery_, file);
+    take(name, std::filesystem::path(file), pic);
 }
 
 bool ImageLibrary::readWaiting(const std::string& name) {

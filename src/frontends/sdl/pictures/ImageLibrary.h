@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/AssetPaths.h"
@@ -15,6 +16,7 @@
 
 namespace cake {
 
+class GalleryStore;
 class Log;
 
 // The texture cache of the current scene's pictures, rasterised for the screen's pixel density.
@@ -117,6 +119,9 @@ class ImageLibrary {
     // Pictures are read from and kept in `cache` (none: always drawn).
     void setCache(std::shared_ptr<PictureCache> cache) { cache_ = std::move(cache); }
     const std::shared_ptr<PictureCache>& cache() const { return cache_; }
+    // Where pictures named GalleryImage::imageName(file) are read from (none: they are not drawn).
+    // They are decoded when first drawn, never kept in the picture cache nor prefetched.
+    void setGallery(const GalleryStore* gallery) { gallery_ = gallery; }
     // Draws, on one core in the background, the pictures a scene still to come will want, into
     // the picture cache. Those of `shownFirst` (what its first frame shows, from the top down;
     // without it, all of them), up to kAheadScreens screens' worth of pixels, also become
@@ -140,6 +145,7 @@ class ImageLibrary {
     static PictureRasteriser::Request request(const std::filesystem::path& file, float ppu,
                                               int maxSide, const Want& want);
     void load(const std::vector<std::string>& names);
+    void loadGalleryPicture(const std::string& name, std::string_view file);
     // Reads a picture waiting in the picture cache straight into its texture; false when it is
     // not waiting or its entry is gone or damaged (then it is drawn again).
     bool readWaiting(const std::string& name);
@@ -182,6 +188,7 @@ class ImageLibrary {
     std::set<std::string, std::less<>> panels_;
     Wants wants_;  // of the current scene
     std::shared_ptr<PictureCache> cache_;
+    const GalleryStore* gallery_ = nullptr;
     std::unique_ptr<PictureRasteriser::Batch> warming_;
     std::vector<std::string> warmingNames_;  // by the warming batch's request index
     Wants warmingWants_;
