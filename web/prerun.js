@@ -35,4 +35,10 @@ Module.preRun.push(function () {
     if (copying) again = true;
     else copyOut();
   };
+  // The page loaded afresh, once the last copy is done: the game from its splash, as after a
+  // start, with everything it saved.
+  Module.cakedayStartAgain = function () {
+    if (copying) setTimeout(Module.cakedayStartAgain, 50);
+    else location.reload();
+  };
 })();

@@ -485,7 +485,13 @@ int runApp(int argc, char** argv) {
         // The page calls the frames from here on; main returns at once and the session stays.
         PageLoop::start([s = session.release()] {
             if (s->runner->frame() != WindowRunner::Frame::Stop) return true;
-            windowDone(*s, s->runner->finish());
+            int status = windowDone(*s, s->runner->finish());
+            // The exit panel's "leave" cannot close a page: it starts the game again instead.
+            // A check's run (the robot's rounds, a set number of frames) just ends.
+            const CommandLine& cl = s->cl;
+            bool checking = cl.autoplay || cl.frames || cl.seconds;
+            if (status == kExitOk && !checking && s->runtime->engine().services().quit.requested())
+                BrowserPage::startAgain();
             return false;
         });
         return kExitOk;

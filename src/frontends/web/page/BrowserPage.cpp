@@ -10,4 +10,8 @@ std::string BrowserPage::query() {
     return text ? text : "";
 }
 
+void BrowserPage::startAgain() {
+    EM_ASM({ Module.cakedayStartAgain(); });
+}
+
 }  // namespace cake

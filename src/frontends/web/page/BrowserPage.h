@@ -9,6 +9,9 @@ class BrowserPage {
   public:
     // The page address's query, as location.search gives it ("?autoplay&trace", or "").
     static std::string query();
+    // A page cannot close itself: leaving the game starts it again from its beginning, once the
+    // files it wrote are kept.
+    static void startAgain();
 };
 
 }  // namespace cake
