@@ -42,6 +42,11 @@ var Module = {
     }
     if (askedForScreen) return;
     askedForScreen = true;
+    // A few frames later, within the time a gesture still counts: the game has then taken in
+    // the touch where it was, before the page changes size under it.
+    setTimeout(askForScreen, 100);
+  }
+  function askForScreen() {
     var root = document.documentElement;
     var wantScreen = root.requestFullscreen && !document.fullscreenElement;
     var full = wantScreen ? root.requestFullscreen({ navigationUI: "hide" }) : Promise.resolve();
@@ -51,9 +56,29 @@ var Module = {
       })
       .catch(function () {});
   }
-  window.addEventListener("touchend", onGesture, true);
-  window.addEventListener("pointerup", onGesture, true);
-  window.addEventListener("keydown", onGesture, true);
+  window.addEventListener("touchend", onGesture);
+  window.addEventListener("mouseup", onGesture);
+  window.addEventListener("keydown", onGesture);
+
+  // A finger is the game's pointer as it is (SDL reads the touches): the mouse events a browser
+  // would make from the same finger afterwards must not arrive as a second tap.
+  ["touchstart", "touchend", "touchcancel"].forEach(function (name) {
+    canvas.addEventListener(
+      name,
+      function (event) {
+        if (event.cancelable) event.preventDefault();
+      },
+      { passive: false }
+    );
+  });
+
+  // Out of sight the game gets no frames; its sound stops with them.
+  document.addEventListener("visibilitychange", function () {
+    var sdl = Module.SDL2;
+    if (!sdl || !sdl.audioContext) return;
+    if (document.hidden) sdl.audioContext.suspend().catch(function () {});
+    else if (askedForScreen) sdl.audioContext.resume().catch(function () {});
+  });
 
   // Key presses go to the game (its back key is Escape) once the page is touched.
   canvas.addEventListener("pointerdown", function () {

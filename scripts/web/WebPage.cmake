@@ -40,18 +40,15 @@ endforeach()
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CAKEDAY_ASSET_DIR}/* ${CAKEDAY_WEB_NATIVE}/generated/packed/sounds/*)
 set_property(TARGET cakeday APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/prerun.js ${web_assets})
 
-# The page and its scripts are copied as they are: they are ours, not a template.
-file(GLOB web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css
-     ${CMAKE_SOURCE_DIR}/web/*.svg)
-list(FILTER web_page_files EXCLUDE REGEX "/(sw|prerun)\\.js$|/icon-[^/]*\\.svg$")
-set(web_page_outputs "${CAKEDAY_WEB_OUT}/index.html")
-add_custom_command(OUTPUT "${CAKEDAY_WEB_OUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/shell.html" "${CAKEDAY_WEB_OUT}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
-foreach(f IN LISTS web_page_files)
-  get_filename_component(name "${f}" NAME)
-  add_custom_command(OUTPUT "${CAKEDAY_WEB_OUT}/${name}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${f}" "${CAKEDAY_WEB_OUT}/${name}" DEPENDS "${f}")
-  list(APPEND web_page_outputs "${CAKEDAY_WEB_OUT}/${name}")
-endforeach()
-add_custom_target(cakeday_web_page ALL DEPENDS ${web_page_outputs})
+# The page is one file with its style and its turn-the-tablet picture inside, so that it is
+# whole wherever it is kept (a cache of the page's files holds exactly those the game lists).
+# Its script is copied as it is.
+set(web_turn_svg ${CAKEDAY_ASSET_DIR}/art/common/turn_tablet.svg)
+file(READ ${CMAKE_SOURCE_DIR}/web/page.css PAGE_CSS)
+file(READ ${web_turn_svg} TURN_TABLET_SVG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.css ${web_turn_svg})
+configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CAKEDAY_WEB_OUT}/index.html @ONLY)
+add_custom_command(OUTPUT "${CAKEDAY_WEB_OUT}/page.js"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/page.js" "${CAKEDAY_WEB_OUT}/page.js"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/page.js")
+add_custom_target(cakeday_web_page ALL DEPENDS "${CAKEDAY_WEB_OUT}/page.js")
