@@ -26,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, PageQueryCases,
     ::testing::Values(
         QueryCase{"", {}}, QueryCase{"?", {}},
-        QueryCase{"?autoplay&trace",
-                  {"--autoplay", "--trace", PageQuery::kTraceOut}},
+        QueryCase{"?autoplay&trace", {"--autoplay", "--trace", PageQuery::kTraceOut}},
         QueryCase{"autoplay&rounds=2&seed=7", {"--autoplay", "--rounds", "2", "--seed", "7"}},
         QueryCase{"?scene=Scene1", {"--scene", "Scene1"}},
         // Decoded, and passed on as one value, never as options of their own.
@@ -36,19 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Options a page was not made for, and keys it does not know, are dropped.
         QueryCase{"?settings=/tmp/x&log=/tmp/y&trace=/etc/passwd&headless&help",
                   {"--trace", PageQuery::kTraceOut}},
-        QueryCase{"?--settings=/tmp/x&autoplay", {"--autoplay"}},
-        QueryCase{"?Autoplay&SEED=3", {}},
+        QueryCase{"?--settings=/tmp/x&autoplay", {"--autoplay"}}, QueryCase{"?Autoplay&SEED=3", {}},
         // A value-taking key without a value has nothing to pass; with an empty one the
         // command line says what is wrong with it.
-        QueryCase{"?rounds&autoplay", {"--autoplay"}},
-        QueryCase{"?seed=", {"--seed", ""}},
+        QueryCase{"?rounds&autoplay", {"--autoplay"}}, QueryCase{"?seed=", {"--seed", ""}},
         // Broken escapes and NULs name nothing: that key is dropped.
         QueryCase{"?scene=%zz&autoplay", {"--autoplay"}},
-        QueryCase{"?scene=a%00b&seed=1", {"--seed", "1"}},
-        QueryCase{"?scene=ab%2", {}},
+        QueryCase{"?scene=a%00b&seed=1", {"--seed", "1"}}, QueryCase{"?scene=ab%2", {}},
         // The fragment is not part of the query.
-        QueryCase{"?autoplay#trace", {"--autoplay"}},
-        QueryCase{"?&&autoplay&&", {"--autoplay"}}));
+        QueryCase{"?autoplay#trace", {"--autoplay"}}, QueryCase{"?&&autoplay&&", {"--autoplay"}}));
 
 TEST(PageQuery, IsReadByTheCommandLineAsItsOwnOptions) {
     CommandLine cl = CommandLine::parse(PageQuery::arguments("?autoplay&rounds=2&seed=7&trace"));
