@@ -484,7 +484,10 @@ int runApp(int argc, char** argv) {
         session->runner->start(windowOptions(session->cl));
         // The page calls the frames from here on; main returns at once and the session stays.
         PageLoop::start([s = session.release()] {
-            if (s->runner->frame() != WindowRunner::Frame::Stop) return true;
+            WindowRunner::Frame frame = s->runner->frame();
+            if (frame == WindowRunner::Frame::Drawn && s->runner->stats().frames == 1)
+                BrowserPage::firstFrameShown();
+            if (frame != WindowRunner::Frame::Stop) return true;
             int status = windowDone(*s, s->runner->finish());
             // The exit panel's "leave" cannot close a page: it starts the game again instead.
             // A check's run (the robot's rounds, a set number of frames) just ends.

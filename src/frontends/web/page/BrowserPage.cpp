@@ -14,4 +14,10 @@ void BrowserPage::startAgain() {
     EM_ASM({ Module.cakedayStartAgain(); });
 }
 
+void BrowserPage::firstFrameShown() {
+    EM_ASM({
+        if (self.performance && performance.mark) performance.mark("cakeday-first-frame");
+    });
+}
+
 }  // namespace cake

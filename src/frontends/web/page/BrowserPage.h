@@ -12,6 +12,9 @@ class BrowserPage {
     // A page cannot close itself: leaving the game starts it again from its beginning, once the
     // files it wrote are kept.
     static void startAgain();
+    // Marks the moment the first frame is on screen (performance.mark "cakeday-first-frame"), for
+    // whoever measures how long the page takes to start.
+    static void firstFrameShown();
 };
 
 }  // namespace cake
