@@ -42,6 +42,7 @@
 #if defined(__EMSCRIPTEN__)
 #include "frontends/web/PageQuery.h"
 #include "frontends/web/page/BrowserPage.h"
+#include "frontends/web/page/PageLinks.h"
 #include "frontends/web/page/PageLoop.h"
 #endif
 
@@ -401,7 +402,11 @@ int run(Session& s, const char* argv0) {
             std::cerr << "cakeday: --audio-out is for --headless runs; the window plays aloud\n";
         if (cl.inputFile || !cl.probes.empty())
             std::cerr << "cakeday: --input and --probe are for --headless runs; ignored\n";
+#if defined(__EMSCRIPTEN__)
+        config.links = std::make_unique<PageLinks>(log);
+#else
         config.links = std::make_unique<SdlLinkSystem>(log);
+#endif
         if (!cl.nosound)
             config.audio = [&assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
                 std::string why;
