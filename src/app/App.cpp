@@ -493,12 +493,11 @@ int runApp(int argc, char** argv) {
             if (frame == WindowRunner::Frame::Drawn && s->runner->stats().frames == 1)
                 BrowserPage::firstFrameShown();
             if (frame != WindowRunner::Frame::Stop) return true;
-            int status = windowDone(*s, s->runner->finish());
+            int ended = windowDone(*s, s->runner->finish());
             // The exit panel's "leave" cannot close a page: it starts the game again instead.
             // A check's run (the robot's rounds, a set number of frames) just ends.
-            const CommandLine& cl = s->cl;
-            bool checking = cl.autoplay || cl.frames || cl.seconds;
-            if (status == kExitOk && !checking && s->runtime->engine().services().quit.requested())
+            bool checking = s->cl.autoplay || s->cl.frames || s->cl.seconds;
+            if (ended == kExitOk && !checking && s->runtime->engine().services().quit.requested())
                 BrowserPage::startAgain();
             return false;
         });
