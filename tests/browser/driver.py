@@ -119,12 +119,13 @@ class Chromium:
 
     def new_page(self, context=None):
         """A page in context (a browser context id), or in a new one of its own."""
-        if context is None:
+        owns = context is None
+        if owns:
             context = self.call("Target.createBrowserContext")["browserContextId"]
         target = self.call("Target.createTarget", url="about:blank",
                            browserContextId=context)["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        page = Page(self, target, session, context)
+        page = Page(self, target, session, context if owns else None)
         self.pages[session] = page
         for domain in ("Page", "Runtime", "Network"):
             page.call(f"{domain}.enable")
@@ -148,8 +149,9 @@ class Chromium:
 
 
 class Page:
-    def __init__(self, browser, target, session, context):
-        self.browser, self.target, self.session, self.context = browser, target, session, context
+    def __init__(self, browser, target, session, own_context):
+        self.browser, self.target, self.session = browser, target, session
+        self.own_context = own_context  # disposed of with the page
         self.console = []  # (wall-clock ms, level, text)
         self.failures = []  # uncaught exceptions and crashes
 
@@ -217,3 +219,5 @@ class Page:
     def close(self):
         self.browser.pages.pop(self.session, None)
         self.browser.call("Target.closeTarget", targetId=self.target)
+        if self.own_context:
+            self.browser.call("Target.disposeBrowserContext", browserContextId=self.own_context)
