@@ -5,9 +5,9 @@
 #
 #   scripts/web/package.sh [BUILD]        # BUILD defaults to build-web/
 #
-# The game's files are what a browser loads from the top of the folder (*.html, *.js, *.wasm,
-# *.data, the manifest) and icons/*.png; anything else there (build trees, logs) is neither
-# listed nor needed. The icons are drawn from the SVG art by the game's own iconpng, built
+# The game's files are what a browser loads from the top of the folder (the page, its scripts,
+# style and pictures, the wasm, the preloaded data, the manifest) and icons/*.png; anything else
+# there (build trees, logs) is neither listed nor needed. The icons are drawn from the SVG art by the game's own iconpng, built
 # natively in BUILD/native (as the web build's other native tools are).
 set -euo pipefail
 
@@ -39,7 +39,7 @@ import sys
 out, template_path = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 template = template_path.read_text(encoding="utf-8")
 
-kinds = {".html", ".js", ".wasm", ".data", ".webmanifest"}
+kinds = {".html", ".js", ".wasm", ".data", ".webmanifest", ".css", ".svg", ".png", ".ico"}
 files = sorted(p for p in out.iterdir()
                if p.is_file() and p.suffix in kinds and p.name != "sw.js")
 files += sorted((out / "icons").glob("*.png"))
