@@ -28,7 +28,7 @@ function hex(buffer) {
 }
 
 async function fetchChecked(path, expected) {
-  const response = await fetch(new Request(new URL(path, SCOPE), {cache: "reload"}));
+  const response = await fetch(new Request(new URL(path, SCOPE), {cache: "no-cache"}));
   if (!response.ok || response.redirected || response.type !== "basic")
     throw new Error(`${path}: ${response.status} ${response.statusText}`);
   const body = await response.arrayBuffer();
