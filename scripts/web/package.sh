@@ -24,7 +24,7 @@ iconpng=$native/tools/iconpng/iconpng
 mkdir -p "$out/icons"
 "$iconpng" "$repo/packaging/cakeday.svg" 192 "$out/icons/cakeday-192.png"
 "$iconpng" "$repo/packaging/cakeday.svg" 512 "$out/icons/cakeday-512.png"
-"$iconpng" "$repo/web/icon-maskable.svg" 512 "$out/icons/cakeday-maskable-512.png"
+"$iconpng" "$repo/packaging/cakeday_maskable.svg" 512 "$out/icons/cakeday-maskable-512.png"
 cp "$repo/web/manifest.webmanifest" "$out/manifest.webmanifest"
 
 python=python3
