@@ -17,11 +17,43 @@ const FILES = {};
 const SCOPE = new URL(self.registration.scope);
 const PREFIX = `cakeday:${SCOPE.pathname}:`;
 const CURRENT = PREFIX + VERSION;
-// When a cache took over, so that of two old versions still in use the newer is known.
-const TOOK_OVER = new URL("cakeday-took-over", SCOPE).href;
 
-// Pages that were open under an earlier version, and that version's cache.
-const earlier = new Map();
+// Two notes each version keeps in its cache beside the game's files, because the browser may
+// stop the worker between two requests and start it afresh with nothing in memory:
+// the pages it served ([client id]), which the next version leaves on this one while they stay
+// open, and the pages it found open under an earlier version ({client id: cache name}).
+const SERVED = new URL("cakeday-pages-served", SCOPE).href;
+const PINS = new URL("cakeday-earlier-pages", SCOPE).href;
+let pins = null;
+
+async function kept(url, name, empty) {
+  const entry = await caches.match(url, {cacheName: name});
+  return entry ? await entry.json() : empty;
+}
+
+async function keep(url, value) {
+  const cache = await caches.open(CURRENT);
+  await cache.put(url, new Response(JSON.stringify(value)));
+}
+
+async function readPins() {
+  if (pins === null) pins = await kept(PINS, CURRENT, {});
+  return pins;
+}
+
+async function keepPins(next) {
+  pins = next;
+  await keep(PINS, next);
+}
+
+async function notePage(id) {
+  if (!id) return;
+  const ids = [];
+  for (const other of await kept(SERVED, CURRENT, []))
+    if (await self.clients.get(other)) ids.push(other);
+  ids.push(id);
+  await keep(SERVED, ids);
+}
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
@@ -50,42 +82,58 @@ self.addEventListener("install", (event) => {
   })());
 });
 
-async function tookOver(name) {
-  const mark = await caches.match(TOOK_OVER, {cacheName: name});
-  return mark ? Number(await mark.text()) : 0;
-}
-
-// Deletes the caches of ours that neither this version nor an open page still uses.
+// Deletes the caches of ours that neither this version nor an open page still uses. Run at the
+// takeover and then at each request while an older page was open at the takeover, so an old
+// cache goes with the first request after its last page closed.
 async function tidy() {
-  for (const [id] of earlier)
-    if (!(await self.clients.get(id))) earlier.delete(id);
-  const inUse = new Set(earlier.values());
+  const now = await readPins();
+  const alive = {};
+  for (const [id, name] of Object.entries(now))
+    if (await self.clients.get(id)) alive[id] = name;
+  if (Object.keys(alive).length !== Object.keys(now).length) await keepPins(alive);
+  const inUse = new Set(Object.values(alive));
   for (const name of await caches.keys())
     if (name.startsWith(PREFIX) && name !== CURRENT && !inUse.has(name)) await caches.delete(name);
 }
 
+// The takeover's work, which every request waits for: the browser hands this worker the pages'
+// requests as soon as it is activating, before its activate step has even begun.
+let takenOver = Promise.resolve();
+
+function activated() {
+  const me = self.serviceWorker;
+  if (!me || me.state === "activated") return takenOver;
+  return new Promise((resolve) => {
+    me.addEventListener("statechange", () => {
+      if (me.state === "activated" || me.state === "redundant") resolve();
+    });
+  }).then(() => takenOver);
+}
+
 self.addEventListener("activate", (event) => {
-  event.waitUntil((async () => {
-    const cache = await caches.open(CURRENT);
-    await cache.put(TOOK_OVER, new Response(String(Date.now())));
-    // Before the claim, the pages this registration controls are the earlier version's.
-    const open = await self.clients.matchAll({type: "window"});
-    const older = (await caches.keys()).filter((n) => n.startsWith(PREFIX) && n !== CURRENT);
-    let newest = null;
-    let newestAt = -1;
-    for (const name of older) {
-      const at = await tookOver(name);
-      if (at > newestAt) [newest, newestAt] = [name, at];
+  takenOver = (async () => {
+    const next = {};
+    for (const name of await caches.keys()) {
+      if (!name.startsWith(PREFIX) || name === CURRENT) continue;
+      for (const id of await kept(SERVED, name, []))
+        if (await self.clients.get(id)) next[id] = name;
+      // Pages the older version had left on a version older still.
+      for (const [id, older] of Object.entries(await kept(PINS, name, {})))
+        if ((await caches.has(older)) && (await self.clients.get(id))) next[id] = older;
     }
-    if (newest)
-      for (const client of open) earlier.set(client.id, newest);
+    await keepPins(next);
     await self.clients.claim();
     await tidy();
-  })());
+  })();
+  event.waitUntil(takenOver);
 });
 
 async function answer(event, path) {
-  const name = earlier.get(event.clientId) || CURRENT;
+  if (!Object.hasOwn(FILES, path)) return fetch(event.request);
+  await activated();
+  // A page being loaded starts on this version, whoever asked for it.
+  const name = event.request.mode === "navigate" ? CURRENT
+                                                 : (await readPins())[event.clientId] || CURRENT;
   const hit = await caches.match(new URL(path, SCOPE).href, {cacheName: name, ignoreSearch: true});
   return hit || fetch(event.request);
 }
@@ -96,6 +144,7 @@ self.addEventListener("fetch", (event) => {
   const url = new URL(request.url);
   if (url.origin !== SCOPE.origin || !url.pathname.startsWith(SCOPE.pathname)) return;
   const path = url.pathname.slice(SCOPE.pathname.length) || PAGE;
-  if (request.mode === "navigate") event.waitUntil(tidy());
+  if (request.mode === "navigate") event.waitUntil(notePage(event.resultingClientId));
+  event.waitUntil(activated().then(readPins).then((p) => (Object.keys(p).length ? tidy() : null)));
   event.respondWith(answer(event, path));
 });

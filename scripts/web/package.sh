@@ -67,12 +67,14 @@ if count != 1:
     sys.exit(f"package.sh: {template_path} has no package:begin/package:end block")
 (out / "sw.js").write_text(written, encoding="utf-8")
 
-text = (out / page).read_text(encoding="utf-8", errors="replace")
-for needed, what in (("manifest.webmanifest", "link the manifest"),
-                     ("sw.js", "register the service worker")):
-    if needed not in text:
-        print(f"package.sh: warning: {page} does not {what}: the game will not "
-              f"{'install' if needed.endswith('manifest') else 'start offline'}", file=sys.stderr)
+# The page and its own scripts (not the game's, which mentions neither) say what it links.
+page_text = "".join((out / n).read_text(encoding="utf-8", errors="replace") for n in names
+                    if n == page or (n.endswith(".js") and not (out / n).with_suffix(".wasm").exists()))
+for needed, what, loss in (("manifest.webmanifest", "link the manifest", "install"),
+                           ("sw.js", "register the service worker", "start offline")):
+    if needed not in page_text:
+        print(f"package.sh: warning: {page} does not {what}: the game will not {loss}",
+              file=sys.stderr)
 total = sum(p.stat().st_size for p in files)
 print(f"packaged version {version}: {len(names)} files, {total} bytes, page {page}")
 EOF

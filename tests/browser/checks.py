@@ -278,24 +278,26 @@ def check_settings(browser, game, out):
     page.settle(2.0)
     stage = Stage(page)
 
-    def switch(expected, when):
+    def switch(when):
         mark = len(page.console)
         tap(page, stage, SOUND_BUTTON)
         page.wait_until(lambda: sound_setting(page, mark) is not None, 10,
                         f"a sounds setting written ({when})")
-        got = sound_setting(page, mark)
-        if got != expected:
-            raise CheckFailed(f"{when}: the tap wrote sounds={got}, not {expected}")
         # The settings reach IndexedDB a moment after the write.
         page.settle(1.5)
+        return sound_setting(page, mark)
 
-    switch(0, "first tap on the sound button")
+    # A menu started without the splash before it has no sound setting yet and shows the switch
+    # off, so its first tap may switch the sound on: tap until it is off.
+    if switch("first tap on the sound button") != 0 and switch("second tap") != 0:
+        raise CheckFailed("two taps on the sound button never switched the sound off")
     mark = len(page.console)
     page.reload()
     wait_scene(page, "MainMenu", 60, mark)
     page.settle(2.0)
-    # Still off: the tap after the reload switches it on.
-    switch(1, "the tap after a reload")
+    # Still off after the reload: the next tap switches it on.
+    if (got := switch("the tap after a reload")) != 1:
+        raise CheckFailed(f"after a reload the tap wrote sounds={got}: the switch was not off")
 
     caches = service_worker_ready(page, 30)
     game.stop()
@@ -307,7 +309,8 @@ def check_settings(browser, game, out):
     except driver.BrowserError as e:
         raise CheckFailed(f"with the network off: {e}") from None
     page.settle(2.0)
-    switch(0, "the tap offline")
+    if (got := switch("the tap offline")) != 0:
+        raise CheckFailed(f"offline the tap wrote sounds={got}: the switch was not on")
     errors = error_lines(page)
     if errors:
         raise CheckFailed("error lines: " + "; ".join(errors[:5]))
@@ -335,19 +338,32 @@ def check_update(browser, game, out):
                            stdout=subprocess.DEVNULL)
             expr = ("(async () => (await caches.keys()).filter(n => n.startsWith('cakeday:'))"
                     ".join(','))()")
-            deadline = time.monotonic() + 60
-            while True:
-                mark = len(page.console)
-                page.reload()
-                wait_scene(page, "MainMenu", 60, mark)
-                names = page.evaluate(expr, await_promise=True)
-                html = page.evaluate("new XMLSerializer().serializeToString(document)")
-                if marker in html and names and "," not in names and names != first:
-                    break
-                if time.monotonic() > deadline:
-                    raise CheckFailed(f"after reloads: caches {names!r}, new page "
-                                      f"{'served' if marker in html else 'not served'}")
-                page.settle(1.0)
+            # The browser looks for a new worker after a page has loaded, once its worker has
+            # nothing left to do; the new one then fetches the new build and takes over.
+            mark = len(page.console)
+            page.reload()
+            wait_scene(page, "MainMenu", 60, mark)
+            page.evaluate("navigator.serviceWorker.addEventListener('controllerchange',"
+                          " () => { window.cakedayNewWorker = true; })")
+            page.wait_until(lambda: page.evaluate("window.cakedayNewWorker === true"), 60,
+                            "the new version's worker taking over the open page")
+            if "," not in page.evaluate(expr, await_promise=True):
+                raise CheckFailed("the old version's cache went while its page was open")
+            # The page that was open through the takeover still gets its own version's files.
+            served = page.evaluate("fetch('index.html').then(r => r.text())", await_promise=True)
+            if marker in served:
+                raise CheckFailed("a page open through the update was served the new files")
+            mark = len(page.console)
+            page.reload()
+            wait_scene(page, "MainMenu", 60, mark)
+            if marker not in page.evaluate("new XMLSerializer().serializeToString(document)"):
+                raise CheckFailed("the page loaded after the update is not the new one")
+            names = page.wait_until(
+                lambda: (lambda n: n if n and "," not in n else "")(
+                    page.evaluate(expr, await_promise=True)),
+                15, "the old version's cache deleted once its page closed")
+            if names == first:
+                raise CheckFailed(f"the one cache left is the old version's, {names}")
             errors = error_lines(page)
             if errors:
                 raise CheckFailed("error lines: " + "; ".join(errors[:5]))
