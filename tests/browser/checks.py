@@ -19,6 +19,9 @@ Pictures of failed picture checks and their differences go to --out.
 - pictures:  the menu and the batter scene against the desktop's software drawing of the same
              moment, decoded pixels, a small tolerance (the browser's text is laid out without
              shaping, the particles fly their own way).
+
+The touch check plays the batter scene from the spots its guide waits at
+(src/game/batter/BatterSpots.h), mapped onto the canvas as the camera maps the stage.
 """
 
 import argparse
@@ -58,14 +61,17 @@ SOUND_BUTTON = (5.85, 2.95)  # the menu's SoundBtn
 
 ROUND = ["Splash", "MainMenu", "Scene1", "Scene2", "Scene3", "Scene4", "Scene5", "MainMenu"]
 
-# Picture checks: (name, query, seconds after the scene came, the desktop's scene). Chosen where
-# nothing moves but particles: the menu once its buttons have sprung in, the batter scene once
-# the corn flour stands ready and before the idle hand comes (7 s).
-PICTURES = [("menu", "scene=MainMenu", 3.0, "MainMenu"),
-            ("batter", "scene=Scene1", 5.0, "Scene1")]
+# Picture checks: (name, query, the scene, the trace line the moment is counted from (None: the
+# scene's coming), seconds after it). Chosen where nothing moves but particles: the menu once its
+# buttons have sprung in; the batter scene a second after its loading cover has gone (the cover
+# is counted in frames, so a slower first second puts it later), the corn flour standing ready,
+# before the idle hand comes.
+PICTURES = [("menu", "scene=MainMenu", "MainMenu", None, 3.0),
+            ("batter", "scene=Scene1", "Scene1", "working well", 1.1)]
 # Share of pixels allowed to differ by more than the threshold, and the mean difference allowed.
-PICTURE_FAR_SHARE = 0.04
-PICTURE_MEAN = 6.0
+PICTURE_FAR_SHARE = 0.015
+PICTURE_MEAN = 3.0
+KEEP_PICTURES = os.environ.get("CAKEDAY_KEEP_PICTURES") == "1"  # keep them when all is well, too
 
 
 class CheckFailed(Exception):
@@ -374,22 +380,41 @@ def check_update(browser, game, out):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def desktop_picture(desktop, scene, seconds, file):
+def desktop_picture(desktop, scene, anchor, seconds, folder):
+    """The desktop's software drawing of scene, seconds after anchor (a log line's text; None:
+    the scene's start), decoded."""
     env = dict(os.environ, CAKEDAY_CACHE_DIR="")
-    subprocess.run([desktop, "--headless", "--software", "--nosound", "--scene", scene,
-                    "--size", f"{SCREEN_W}x{SCREEN_H}", "--seconds", f"{seconds + 0.5:g}",
-                    "--screenshot", f"{seconds:g}:{file}"], check=True, env=env,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    # Fresh settings, as the browser's first visit has: the sound switch shows what is stored.
+    run = [desktop, "--headless", "--software", "--nosound", "--scene", scene,
+           "--size", f"{SCREEN_W}x{SCREEN_H}", "--settings", f"{folder}/settings.json"]
+    at = seconds
+    if anchor:
+        trace = f"{folder}/anchor.jsonl"
+        subprocess.run(run + ["--seconds", "15", "--trace", trace], check=True, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        with open(trace, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f if line.strip()]
+        found = [e["t"] for e in lines if e["event"] == "log" and e.get("text") == anchor]
+        if not found:
+            raise CheckFailed(f"the desktop's {scene} never logged {anchor!r}")
+        at = found[0] + seconds
+    file = f"{folder}/{scene}.png"
+    subprocess.run(run + ["--seconds", f"{at + 0.5:.3f}", "--screenshot", f"{at:.3f}:{file}"],
+                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
     return pixels.decode(pathlib.Path(file).read_bytes())
 
 
 def check_pictures(browser, game, out, desktop):
     results = []
     failed = []
-    for name, query, seconds, scene in PICTURES:
+    for name, query, scene, anchor, seconds in PICTURES:
         page = browser.new_page()
         page.navigate(game.url(query + "&trace"))
         wait_scene(page, scene, 60)
+        if anchor:
+            page.wait_until(lambda: any(e["event"] == "log" and e.get("text") == anchor
+                                        for e in trace_events(page)), 60, repr(anchor))
         came = time.monotonic()
         stage = Stage(page)
         if (round(stage.width), round(stage.height)) != (SCREEN_W, SCREEN_H):
@@ -400,18 +425,18 @@ def check_pictures(browser, game, out, desktop):
         page.close()
         web = pixels.decode(web_png)
         with tempfile.TemporaryDirectory() as scratch:
-            reference = desktop_picture(desktop, scene, seconds, f"{scratch}/{name}.png")
+            reference = desktop_picture(desktop, scene, anchor, seconds, scratch)
         far, mean = pixels.difference(web, reference)
         line = f"{name}: {far * 100:.2f} % of pixels apart, mean {mean:.2f}"
         results.append(line)
         if far > PICTURE_FAR_SHARE or mean > PICTURE_MEAN:
             failed.append(line)
-            if out:
-                out.mkdir(parents=True, exist_ok=True)
-                (out / f"{name}-web.png").write_bytes(web_png)
-                (out / f"{name}-diff.png").write_bytes(pixels.diff_picture(web, reference))
+        if out and (far > PICTURE_FAR_SHARE or mean > PICTURE_MEAN or KEEP_PICTURES):
+            out.mkdir(parents=True, exist_ok=True)
+            (out / f"{name}-web.png").write_bytes(web_png)
+            (out / f"{name}-diff.png").write_bytes(pixels.diff_picture(web, reference))
     if failed:
-        raise CheckFailed("; ".join(failed) + f" (allowed {PICTURE_FAR_SHARE * 100:g} % and "
+        raise CheckFailed("; ".join(results) + f" (allowed {PICTURE_FAR_SHARE * 100:g} % and "
                           f"{PICTURE_MEAN:g}; pictures in {out})")
     return "; ".join(results)
 
