@@ -2,9 +2,9 @@
 # layer of the same height (the game and the front ends never see one another).
 #   cmake -DROOT=src [-DSTAMP=file] -P tools/check-layers.cmake
 # The layers, ground floor first; a path belongs to the first prefix it starts with.
-set(layer_prefixes engine/base/ engine/services/ engine/ robot/ game/ frontends/headless/ frontends/sdl/ app/ main.cpp)
-set(layer_names    base         services         engine  robot  game  headless            sdl            app  app)
-set(layer_heights  0            1                2       3      4     4                   4              5    5)
+set(layer_prefixes engine/base/ engine/services/ engine/ robot/ game/ frontends/headless/ frontends/sdl/ frontends/web/ app/ main.cpp)
+set(layer_names    base         services         engine  robot  game  headless            sdl            web            app  app)
+set(layer_heights  0            1                2       3      4     4                   4              5              6    6)
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<src folder> [-DSTAMP=<file>] -P check-layers.cmake")

@@ -29,7 +29,10 @@ target_link_options(cakeday_web_sdl INTERFACE "@${CMAKE_CURRENT_LIST_DIR}/link-f
 
 # What every part of a browser build compiles with: exceptions (the game throws and catches
 # them; emscripten turns them off by default) and the standard-library gaps filled in.
+# Tail calls too: clang 14 hands a coroutine over to the next (`await_suspend` returning a
+# handle) by a tail call that it cannot lower to WebAssembly without them. Every browser of the
+# last years has them (Chromium 112, Firefox 121, Safari 18.2).
 add_library(cakeday_web_cxx INTERFACE)
-target_compile_options(cakeday_web_cxx INTERFACE -fexceptions)
-target_link_options(cakeday_web_cxx INTERFACE -fexceptions)
+target_compile_options(cakeday_web_cxx INTERFACE -fexceptions -mtail-call)
+target_link_options(cakeday_web_cxx INTERFACE -fexceptions -mtail-call)
 target_include_directories(cakeday_web_cxx SYSTEM BEFORE INTERFACE "${CMAKE_CURRENT_LIST_DIR}/compat")

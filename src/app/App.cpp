@@ -39,6 +39,12 @@
 #include "game/GameGuides.h"
 #include "robot/Autoplay.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "frontends/web/PageQuery.h"
+#include "frontends/web/page/BrowserPage.h"
+#include "frontends/web/page/PageLoop.h"
+#endif
+
 namespace cake {
 
 namespace fs = std::filesystem;
@@ -81,6 +87,25 @@ struct SdlLibraries {
     }
 };
 
+// Everything a game holds while it runs, made once and kept until it ends; in a browser it
+// outlives main, whose frames the page calls one by one. The libraries are shut down last.
+struct Session {
+    explicit Session(CommandLine c) : cl(std::move(c)) {}
+    SdlLibraries libraries;
+    const CommandLine cl;
+    std::optional<AssetPaths> assets;
+    std::unique_ptr<GameRuntime> runtime;
+    std::shared_ptr<PictureCache> pictures;
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<StageRenderer> stage;
+    std::unique_ptr<WindowRunner> runner;
+    std::optional<Autoplay> robot;
+    RoundCounter rounds;
+};
+
+// run() says so when the window is open and its loop is still to be run.
+constexpr int kWindowOpen = -1;
+
 // The most memory the process ever held, in kilobytes (Linux; 0 where it cannot be told).
 long peakMemoryKb() {
     std::ifstream status("/proc/self/status");
@@ -106,7 +131,8 @@ std::unique_ptr<AudioOutput> timedAudio(const Clock& clock, const AssetPaths& as
     });
 }
 
-int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, Log& log) {
+int openWindow(Session& s, Engine& engine, const AssetPaths& assets, Log& log) {
+    const CommandLine& cl = s.cl;
     GameWindow::Options wo;
     wo.size = cl.size;
     wo.software = cl.software;
@@ -126,8 +152,11 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
                   << "\n";
         return kExitBadGame;
     }
-    // Pictures drawn in an earlier run are read back from the user's cache folder.
-    std::shared_ptr<PictureCache> pictures;
+    // Pictures drawn in an earlier run are read back from the user's cache folder. A page's
+    // folders are in memory until it copies them out, and a copy of pictures costs more than
+    // drawing them again: there, none.
+    std::shared_ptr<PictureCache>& pictures = s.pictures;
+#if !defined(__EMSCRIPTEN__)
     if (auto folder = PictureCache::defaultFolder()) {
         pictures = std::make_shared<PictureCache>(*folder);
         if (!pictures->refusal().empty()) {
@@ -136,6 +165,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
             pictures.reset();
         }
     }
+#endif
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
         early = ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
@@ -145,7 +175,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
         return kExitFailed;
     }
     std::string error;
-    auto window = GameWindow::open(wo, error);
+    auto& window = s.window = GameWindow::open(wo, error);
     if (!window) {
         std::cerr << "cakeday: " << error << "\n";
         return kExitFailed;
@@ -156,7 +186,7 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     // cost its size in memory and a copy of it every frame.
     if (window->keepsItsPixels()) ro.keep = StageRenderer::Keep::Output;
     ro.takeInBetweenFrames = true;
-    auto stage = StageRenderer::create(window->renderer(), assets, log, ro, error);
+    auto& stage = s.stage = StageRenderer::create(window->renderer(), assets, log, ro, error);
     if (!stage) {
         // No font means no countdown, no titles: not a game a child can play.
         std::cerr << "cakeday: " << error << "\n";
@@ -168,18 +198,27 @@ int runWindow(const CommandLine& cl, Engine& engine, const AssetPaths& assets, L
     stage->images().setCache(pictures);
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
-    WindowRunner runner(engine, *window, *stage);
-    std::optional<Autoplay> robot;
-    RoundCounter rounds;
+    s.runner = std::make_unique<WindowRunner>(engine, *window, *stage);
     if (cl.autoplay) {
-        robot.emplace(engine, gameGuides());
-        runner.beforeFrame = [&] { playOn(cl, engine, *robot, rounds); };
+        s.robot.emplace(engine, gameGuides());
+        s.runner->beforeFrame = [&s, &engine] { playOn(s.cl, engine, *s.robot, s.rounds); };
     }
+    return kWindowOpen;
+}
+
+WindowRunner::Options windowOptions(const CommandLine& cl) {
     WindowRunner::Options options;
     options.seconds = cl.seconds;
     options.frames = cl.frames;
     options.screenshots = cl.screenshots;
-    int status = runner.run(options);
+    return options;
+}
+
+// After the window's last frame: what the run comes to, and its figures written.
+int windowDone(Session& session, int status) {
+    const CommandLine& cl = session.cl;
+    Engine& engine = session.runtime->engine();
+    WindowRunner& runner = *session.runner;
     if (engine.failure()) {
         std::cerr << "cakeday: " << *engine.failure() << "\n";
         return kExitBadGame;
@@ -287,7 +326,8 @@ int runHeadless(const CommandLine& cl, Engine& engine, const AssetPaths& assets,
     return status;
 }
 
-int run(const CommandLine& cl, const char* argv0) {
+int run(Session& s, const char* argv0) {
+    const CommandLine& cl = s.cl;
     // Before anything else: the sound system puts in a handler of its own where it finds none,
     // and a headless run never reads the quit events that one makes, so a stop asked for while
     // the game starts would be lost and the run would go on to its end.
@@ -302,14 +342,13 @@ int run(const CommandLine& cl, const char* argv0) {
     // few shared heaps cost the drawing next to nothing (measured: about 1 MiB less at the peak).
     mallopt(M_ARENA_MAX, 4);
 #endif
-    SdlLibraries libraries;
     // Started from the PATH, argv[0] is a bare name: SDL knows the folder the binary is really in.
     fs::path executable = argv0;
     if (char* base = SDL_GetBasePath()) {
         executable = fs::path(base) / executable.filename();
         SDL_free(base);
     }
-    AssetPaths assets = AssetPaths::locate(executable);
+    const AssetPaths& assets = s.assets.emplace(AssetPaths::locate(executable));
     GameRuntime::Config config(assets);
 
     std::shared_ptr<std::ofstream> traceOut;
@@ -340,8 +379,10 @@ int run(const CommandLine& cl, const char* argv0) {
         config.log = std::make_unique<StreamLog>(stderr);
     }
     Log& log = *config.log;
-    config.storage = std::make_unique<FileSettingsStorage>(
-        cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile());
+    const fs::path settingsFile =
+        cl.settingsFile ? fs::path(*cl.settingsFile) : defaultSettingsFile();
+    config.storage = std::make_unique<FileSettingsStorage>(settingsFile);
+    config.galleryFolder = GalleryStore::besideSettings(settingsFile);
     config.seed = cl.seed;
     // The robot plays the gestures itself; a hand pointing at them too would only be in the way.
     config.idleHint = !cl.autoplay;
@@ -379,7 +420,7 @@ int run(const CommandLine& cl, const char* argv0) {
             return timedAudio(clock, assets);
         };
 
-    std::unique_ptr<GameRuntime> runtime;
+    std::unique_ptr<GameRuntime>& runtime = s.runtime;
     try {
         runtime = std::make_unique<GameRuntime>(std::move(config));
     } catch (const std::exception& e) {
@@ -401,13 +442,18 @@ int run(const CommandLine& cl, const char* argv0) {
         return kExitOk;
     }
     return cl.headless ? runHeadless(cl, engine, assets, log, mixdown)
-                       : runWindow(cl, engine, assets, log);
+                       : openWindow(s, engine, assets, log);
 }
 
 }  // namespace
 
 int runApp(int argc, char** argv) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no command line: its address's query stands for the checking options.
+    std::vector<std::string> args = PageQuery::arguments(BrowserPage::query());
+#else
     std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);
@@ -431,7 +477,30 @@ int runApp(int argc, char** argv) {
         return kExitOk;
     }
     try {
-        return run(cl, argc > 0 ? argv[0] : "cakeday");
+        auto session = std::make_unique<Session>(cl);
+        int status = run(*session, argc > 0 ? argv[0] : "cakeday");
+        if (status != kWindowOpen) return status;
+#if defined(__EMSCRIPTEN__)
+        session->runner->start(windowOptions(session->cl));
+        // The page calls the frames from here on; main returns at once and the session stays.
+        PageLoop::start([s = session.release()] {
+            WindowRunner::Frame frame = s->runner->frame();
+            if (frame == WindowRunner::Frame::Drawn && s->runner->stats().frames == 1)
+                BrowserPage::firstFrameShown();
+            if (frame != WindowRunner::Frame::Stop) return true;
+            int status = windowDone(*s, s->runner->finish());
+            // The exit panel's "leave" cannot close a page: it starts the game again instead.
+            // A check's run (the robot's rounds, a set number of frames) just ends.
+            const CommandLine& cl = s->cl;
+            bool checking = cl.autoplay || cl.frames || cl.seconds;
+            if (status == kExitOk && !checking && s->runtime->engine().services().quit.requested())
+                BrowserPage::startAgain();
+            return false;
+        });
+        return kExitOk;
+#else
+        return windowDone(*session, session->runner->run(windowOptions(session->cl)));
+#endif
     } catch (const std::exception& e) {
         std::cerr << "cakeday: " << e.what() << "\n";
         return kExitFailed;

@@ -27,8 +27,9 @@ GameRuntime::GameRuntime(Config config) : assets_(std::move(config.assets)) {
     else
         audio_ = std::make_unique<TimedAudio>(
             clock_, [this](const std::string& clip) { return clipLength(clip); });
+    gallery_ = std::make_unique<GalleryStore>(std::move(config.galleryFolder));
     services_.reset(new Services{*log_, *settings_, *links_, *quit_, *random_, trace_, *audio_,
-                                 assets_, build_});
+                                 assets_, build_, *gallery_});
     registerGameClasses(registry_);
     auto catalogue = SceneCatalogue::load(assets_.scene("catalogue.json"));
     catalogue.setFlow(config.flow ? std::move(config.flow) : SceneFlow(upcomingScene));

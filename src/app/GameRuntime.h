@@ -15,6 +15,7 @@
 #include "engine/scenefile/SceneFlow.h"
 #include "engine/services/AssetPaths.h"
 #include "engine/services/BuildSettings.h"
+#include "engine/services/GalleryStore.h"
 #include "engine/services/Links.h"
 #include "engine/services/Log.h"
 #include "engine/services/Quit.h"
@@ -46,6 +47,8 @@ class GameRuntime {
         std::function<void(Trace&)> traceSetup;  // attach listeners before anything happens
         bool idleHint = true;                    // off while the demo robot plays
         SceneFlow flow;                          // default: the game's scene order
+        // The finished cakes' pictures; default: no folder, so none is kept.
+        std::filesystem::path galleryFolder;
     };
 
     explicit GameRuntime(Config config);  // throws std::runtime_error for a broken build setup
@@ -60,6 +63,7 @@ class GameRuntime {
     const BuildSettings& build() const { return build_; }
     Clock& clock() { return clock_; }
     AudioOutput& audio() { return *audio_; }
+    GalleryStore& gallery() { return *gallery_; }
     LinkSystem& linkSystem() { return *linkSystem_; }
     // Tests may add classes of their own before the first scene loads.
     ClassRegistry& registry() { return registry_; }
@@ -85,6 +89,7 @@ class GameRuntime {
     std::unique_ptr<Quit> quit_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<GalleryStore> gallery_;
     std::unique_ptr<Services> services_;
     ClassRegistry registry_;
     std::unique_ptr<Engine> engine_;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/FloatChars.h"
+
 namespace cake {
 
 namespace {
@@ -89,7 +91,7 @@ std::vector<float> numbers(std::string_view text) {
         while (p < end && (*p == ',' || isSpace(*p))) ++p;
         if (p >= end) break;
         float v = 0;
-        auto [next, ec] = std::from_chars(p, end, v);
+        auto [next, ec] = floatFromChars(p, end, v);
         if (ec != std::errc()) break;
         out.push_back(v);
         p = next;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/base/JsonReading.h"
+#include "engine/services/DurableWrite.h"
 #include "engine/services/FileHandle.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStorage.h"
@@ -418,6 +419,7 @@ bool FileSettingsStorage::write(const SettingsMap& values, std::string& why) {
             why = std::strerror(errno);
         } else {
             syncFolder(file_);
+            durableWriteDone();
         }
     }
     if (!ok && !tmp.empty()) fs::remove(tmp, ec);

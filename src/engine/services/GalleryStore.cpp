@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/services/DurableWrite.h"
 #include "engine/services/FileHandle.h"
 #include "engine/services/PngCheck.h"
 
@@ -307,6 +308,7 @@ std::optional<std::string> GalleryStore::save(std::string_view png, std::string&
         return std::nullopt;
     }
     syncFolder(dir);
+    durableWriteDone();
     lastNumber_ = newest + 1;
 
     auto pictures = picturesIn(dir);
@@ -360,6 +362,7 @@ int GalleryStore::clear(std::string& why) {
     for (auto& name : namesIn(dir, SIZE_MAX))
         if (pictureNumber(name) && removeFile(dir, name)) ++removed;
     syncFolder(dir);
+    durableWriteDone();
     return removed;
 }
 

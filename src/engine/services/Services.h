@@ -11,6 +11,7 @@ class Trace;
 class AudioOutput;
 class AssetPaths;
 struct BuildSettings;
+class GalleryStore;
 
 // The outside world as the game sees it. Each has a real implementation and one for tests;
 // the app (or a test) builds them and hands this bundle to the engine.
@@ -24,6 +25,7 @@ struct Services {
     AudioOutput& audio;
     const AssetPaths& assets;
     const BuildSettings& build;
+    GalleryStore& gallery;  // the pictures of finished cakes
 };
 
 }  // namespace cake

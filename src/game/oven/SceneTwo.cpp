@@ -5,6 +5,7 @@
 
 #include "engine/anim/ToolkitSprite.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/base/FloatChars.h"
 #include "engine/core/ClassTable.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,7 +26,7 @@ constexpr Vec2 kCounter = OvenSpots::bowlOnCounter;
 
 std::string numberText(float value) {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = floatToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

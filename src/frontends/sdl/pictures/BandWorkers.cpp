@@ -9,6 +9,7 @@
 namespace cake {
 
 int BandWorkers::usableCores() {
+    if (!kThreads) return 1;
 #if defined(__linux__)
     // A game pinned to a few cores (or a container given a few) sees all of them counted
     // otherwise.
@@ -20,6 +21,7 @@ int BandWorkers::usableCores() {
 }
 
 BandWorkers::BandWorkers(int helpers) {
+    if (!kThreads) helpers = 0;
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { help(i + 1); });
 }
 

@@ -16,6 +16,14 @@ namespace cake {
 // got to one. The helpers sleep between pieces of work.
 class BandWorkers {
   public:
+    // Whether this build may start threads at all. A browser page built without them has only
+    // its own: there the helpers are never started, and the pictures' background work is done
+    // in slices between frames by the thread that collects it.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kThreads = false;
+#else
+    static constexpr bool kThreads = true;
+#endif
     // Threads this machine lets the game run at once (the cores it may use, not all it has).
     static int usableCores();
 
@@ -25,7 +33,9 @@ class BandWorkers {
     BandWorkers& operator=(const BandWorkers&) = delete;
 
     // The caller and the helpers: the most bands worked on at once; `lane` below is below this.
-    int lanes() const { return static_cast<int>(threads_.size()) + 1; }
+    int lanes() const {
+        return static_cast<int>(threads_.size()) + 1;
+    }
     // Calls `work(band, lane)` once for every band in [0, bands); no two calls at once share a
     // lane. Only one `run()` at a time.
     void run(int bands, const std::function<void(int band, int lane)>& work);

@@ -280,6 +280,7 @@ struct PictureRasteriser::Batch::State {
     size_t pixelRoom = SIZE_MAX;
     SDL_Point cover{0, 0};
     size_t mostHeld = SIZE_MAX;  // bytes held before drawing waits for some to be taken
+    bool onCaller = false;       // no workers: collect() draws
 
     State(std::vector<Request> r, std::shared_ptr<PictureCache> c, size_t room, SDL_Point covers,
           size_t held)
@@ -292,7 +293,9 @@ struct PictureRasteriser::Batch::State {
           mostHeld(room != SIZE_MAX ? 1 : held) {}
     void plan();
     void work(bool planner);
+    void runNext(size_t k);
     void finish(size_t j);
+    bool drawHere();
 };
 
 void PictureRasteriser::Batch::State::plan() {
@@ -420,19 +423,37 @@ void PictureRasteriser::Batch::State::work(bool planner) {
         ready.wait(hold, [this] { return planned.load(); });
     }
     for (size_t k = next++; k < jobs.size(); k = next++) {
-        size_t j = order[k];
-        if (mostHeld != SIZE_MAX && plans[jobs[j].picture].pixels) {
+        if (mostHeld != SIZE_MAX && plans[jobs[order[k]].picture].pixels) {
             // Pictures no one has taken yet are enough to hold: the next waits for them to go.
             std::unique_lock<std::mutex> hold(lock);
             ready.wait(hold, [this] { return heldBytes < mostHeld || cancelled; });
         }
-        if (cancelled) {
-            jobs[j].error = "not needed any more";
-        } else {
-            runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file, cache.get());
-        }
-        finish(j);
+        runNext(k);
     }
+}
+
+void PictureRasteriser::Batch::State::runNext(size_t k) {
+    size_t j = order[k];
+    if (cancelled) {
+        jobs[j].error = "not needed any more";
+    } else {
+        runJob(jobs[j], plans[jobs[j].picture], requests[jobs[j].picture].file, cache.get());
+    }
+    finish(j);
+}
+
+// One piece of the work on the collecting thread: the plan, else the next job. False when
+// nothing is left to do.
+bool PictureRasteriser::Batch::State::drawHere() {
+    if (!planned) {
+        plan();
+        planned = true;
+        return true;
+    }
+    size_t k = next++;
+    if (k >= jobs.size()) return false;
+    runNext(k);
+    return true;
 }
 
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
@@ -442,6 +463,10 @@ PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
                                      mostHeldBytes)) {
     if (state_->requests.empty()) {
         state_->planned = true;
+        return;
+    }
+    if (!BandWorkers::kThreads || threads == kOnCaller) {
+        state_->onCaller = true;
         return;
     }
     int cores = BandWorkers::usableCores();
@@ -468,6 +493,28 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
     State& s = *state_;
     size_t handed = 0;
     size_t withPixels = 0;
+    if (s.onCaller) {
+        // Drawn here, a slice at a time unless told to wait: a frame is kept short, and what it
+        // draws is handed over at once.
+        const Uint64 until = SDL_GetPerformanceCounter() +
+                             static_cast<Uint64>(kSliceSeconds * SDL_GetPerformanceFrequency());
+        while (!s.planned || (s.waiting > 0 && withPixels < most)) {
+            if (s.planned && !s.finished.empty()) {
+                size_t i = s.finished.front();
+                s.finished.pop_front();
+                if (s.pictures[i].surface) s.heldBytes -= bytesOf(s.pictures[i].surface.get());
+                --s.waiting;
+                ++handed;
+                if (s.pictures[i].surface || s.pictures[i].inCache) ++withPixels;
+                deliver(i, s.pictures[i]);
+                s.pictures[i].surface.reset();
+                continue;
+            }
+            if (!wait && (handed > 0 || SDL_GetPerformanceCounter() >= until)) break;
+            if (!s.drawHere()) break;
+        }
+        return handed;
+    }
     if (!s.planned) {
         if (!wait) return 0;
         std::unique_lock<std::mutex> hold(s.lock);

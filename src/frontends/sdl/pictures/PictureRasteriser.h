@@ -72,6 +72,11 @@ class PictureRasteriser {
         // batch warms the cache for later, and holds at most one finished picture's pixels: the
         // next is begun once that one is taken. Without that, `mostHeldBytes` bounds the pixels
         // of finished pictures not taken yet: past it, drawing waits until some are taken.
+        // Drawn by whoever collects, in slices of about this long when not waiting: the way
+        // of a build without threads, and of `threads` = kOnCaller anywhere.
+        static constexpr int kOnCaller = -1;
+        static constexpr double kSliceSeconds = 0.004;
+
         explicit Batch(std::vector<Request> requests, int threads = 0,  // 0: one per core
                        std::shared_ptr<PictureCache> cache = nullptr,
                        size_t mostPixelBytes = SIZE_MAX, SDL_Point cover = {0, 0},

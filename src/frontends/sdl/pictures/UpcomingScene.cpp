@@ -4,6 +4,7 @@
 #include "engine/scenefile/SceneBuilder.h"
 #include "engine/services/Services.h"
 #include "frontends/sdl/drawing/StageRenderer.h"
+#include "frontends/sdl/pictures/BandWorkers.h"
 
 namespace cake {
 
@@ -20,7 +21,8 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
         frames_ = 0;
         asked_ = false;
     }
-    if (art_.valid() && art_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    // Without threads the reading is put off to the next frame, and done there.
+    if (art_.valid() && art_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
         try {
             Art art = art_.get();
             stage.images().warm(art.wants, art.shownFirst);
@@ -37,7 +39,8 @@ void UpcomingScene::frame(Engine& engine, StageRenderer& stage) {
     const ClassRegistry& registry = engine.registry();
     const AssetPaths& assets = engine.services().assets;
     std::filesystem::path file = assets.scene(next->file);
-    art_ = std::async(std::launch::async, [&registry, &assets, file] {
+    const auto how = BandWorkers::kThreads ? std::launch::async : std::launch::deferred;
+    art_ = std::async(how, [&registry, &assets, file] {
         SceneBuilder builder(registry, assets);
         BuiltScene built = builder.loadFile(file);
         Art art;

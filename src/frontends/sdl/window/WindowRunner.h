@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/ScheduledShot.h"
 #include "frontends/sdl/pictures/UpcomingScene.h"
+#include "frontends/sdl/window/EventTranslator.h"
 #include "frontends/sdl/window/FrameStats.h"
 
 namespace cake {
@@ -51,15 +53,42 @@ class WindowRunner {
     int run(const Options& options);
     const Stats& stats() const { return stats_; }
 
+    // The loop's parts, for a host that calls one frame at a time itself (a browser page):
+    // start(), then frame() until it says Stop, then finish() for what run() returns. run() is
+    // these and the pacing between frames.
+    enum class Frame {
+        Drawn,
+        Hidden,  // out of sight: nothing stepped or drawn; wait for an event before the next
+        Stop,
+    };
+    void start(const Options& options);
+    Frame frame();
+    int finish();
+
   private:
     void fitCamera();
+    void fitInput();
     bool screenshot(const std::string& file);
+    void givePointerBack();
 
     Engine& engine_;
     GameWindow& window_;
     StageRenderer& stage_;
     Stats stats_;
     UpcomingScene upcoming_;
+
+    // The loop's state from one frame to the next.
+    Options options_;
+    size_t nextShot_ = 0;
+    int status_ = 0;
+    std::unique_ptr<FrameStats> frames_;
+    std::unique_ptr<EventTranslator> events_;
+    bool cursorShown_ = true;
+    std::uint64_t last_ = 0;
+    std::uint64_t frameStart_ = 0;
+    std::uint64_t lateSince_ = 0;  // when work between frames ran past the next frame's start
+    bool pausedInBackground_ = false;
+    bool pointerTaken_ = false;
 };
 
 }  // namespace cake

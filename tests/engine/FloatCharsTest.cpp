@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../scripts/web/compat/FloatChars.h"
+#include "engine/base/FloatChars.h"
 
 namespace {
 
