@@ -5,9 +5,10 @@
 
 - download: the bytes a first visit fetches (page, script, wasm, preloaded data), raw and
   gzipped (-9, what a web server's compression comes near);
-- first frame: from the start of the page's navigation to the end of the first call of the
-  frame function (emscripten's main loop), each load a first visit in a fresh browser context;
-  the game started as a player starts it (the splash), the bare page as it is;
+- first frame: from the start of the page's navigation to the first frame drawn (the game marks
+  it, performance.mark "cakeday-first-frame"; for the bare page, the end of the first call of its
+  frame function), each load a first visit in a fresh browser context; the game started as a
+  player starts it (the splash), the bare page as it is;
 - frames: the time the frame function takes (median, 99th percentile), and the time between
   frames, in the menu and the batter scene (seconds 2 to 6 after the first frame, the scene given
   in the address) and in the bare page.
@@ -78,7 +79,8 @@ def percentile(values, p):
 
 
 def load(browser, url, seconds):
-    """Frames of one first visit to url: [(start, end)] in ms from the navigation's start."""
+    """One first visit to url: its frames [(start, end)] and its first frame drawn, in ms from
+    the navigation's start."""
     page = browser.new_page()
     try:
         page.call("Page.addScriptToEvaluateOnNewDocument", source=HOOK)
@@ -86,10 +88,12 @@ def load(browser, url, seconds):
         count = "window.__cakedayFrames ? window.__cakedayFrames.length : 0"
         page.wait_until(lambda: page.evaluate(count), 30, f"a first frame of {url}")
         first = page.evaluate("window.__cakedayFrames[0][1]")
+        shown = page.evaluate("(() => { const m = performance.getEntriesByName("
+                              "'cakeday-first-frame'); return m.length ? m[0].startTime : null; })()")
         page.wait_until(lambda: page.evaluate(
             f"(() => {{ const f = window.__cakedayFrames; return f[f.length - 1][1] > "
             f"{first + seconds * 1000}; }})()"), seconds + 30, f"{seconds} s of frames of {url}")
-        return page.evaluate("window.__cakedayFrames")
+        return page.evaluate("window.__cakedayFrames"), shown if shown is not None else first
     finally:
         page.close()
 
@@ -146,14 +150,14 @@ def main():
     browser = driver.Chromium(1280, 720)
     try:
         for run in range(args.runs):
-            bare = load(browser, url("bare"), seconds)
-            first["bare"].append(bare[0][1])
+            bare, shown = load(browser, url("bare"), seconds)
+            first["bare"].append(shown)
             frames["bare"].append(frame_figures(bare))
-            splash = load(browser, url("game"), 0.5)
-            first["game"].append(splash[0][1])
+            _, shown = load(browser, url("game"), 0.5)
+            first["game"].append(shown)
             for scene in ("MainMenu", "Scene1"):
-                frames[scene].append(frame_figures(load(browser, url("game", f"scene={scene}"),
-                                                        seconds)))
+                scene_frames, _ = load(browser, url("game", f"scene={scene}"), seconds)
+                frames[scene].append(frame_figures(scene_frames))
             print(f"run {run + 1}: first frame game {first['game'][-1]:.0f} ms, bare "
                   f"{first['bare'][-1]:.0f} ms; median frame menu "
                   f"{frames['MainMenu'][-1]['medianMs']:.2f} ms, batter "

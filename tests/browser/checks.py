@@ -97,7 +97,8 @@ def trace_events(page, since=0):
 def error_lines(page):
     found = [f"uncaught: {f}" for f in page.failures]
     for _, level, text in page.console:
-        if level in ("error", "assert"):
+        # The developer log reaches the console through standard error, "[error] ..." a line.
+        if level in ("error", "assert") or text.startswith("[error]"):
             found.append(f"console.{level}: {text}")
     for e in trace_events(page):
         if e["event"] == "log" and e.get("level") == "error":
@@ -380,9 +381,15 @@ def check_update(browser, game, out):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def desktop_picture(desktop, scene, anchor, seconds, folder):
-    """The desktop's software drawing of scene, seconds after anchor (a log line's text; None:
-    the scene's start), decoded."""
+# The browser's game clock runs behind the wall clock the check counts by (a frame's step is
+# held to 0.1 s, and the first frames draw pictures), so the desktop draws the moments around
+# the one asked for and the nearest is taken: the same frame, as near as the browser's can be.
+MOMENTS = [x / 10 for x in range(-20, 3)]
+
+
+def desktop_pictures(desktop, scene, anchor, seconds, folder):
+    """The desktop's software drawing of scene at MOMENTS around seconds after anchor (a log
+    line's text; None: the scene's start): [(offset, picture)]."""
     env = dict(os.environ, CAKEDAY_CACHE_DIR="")
     # Fresh settings, as the browser's first visit has: the sound switch shows what is stored.
     run = [desktop, "--headless", "--software", "--nosound", "--scene", scene,
@@ -398,11 +405,11 @@ def desktop_picture(desktop, scene, anchor, seconds, folder):
         if not found:
             raise CheckFailed(f"the desktop's {scene} never logged {anchor!r}")
         at = found[0] + seconds
-    file = f"{folder}/{scene}.png"
-    subprocess.run(run + ["--seconds", f"{at + 0.5:.3f}", "--screenshot", f"{at:.3f}:{file}"],
-                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=120)
-    return pixels.decode(pathlib.Path(file).read_bytes())
+    shots = [(offset, f"{folder}/{scene}-{i}.png") for i, offset in enumerate(MOMENTS)]
+    flags = [f for offset, file in shots for f in ("--screenshot", f"{at + offset:.3f}:{file}")]
+    subprocess.run(run + ["--seconds", f"{at + MOMENTS[-1] + 0.5:.3f}", *flags], check=True,
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    return [(offset, pixels.decode(pathlib.Path(file).read_bytes())) for offset, file in shots]
 
 
 def check_pictures(browser, game, out, desktop):
@@ -425,13 +432,17 @@ def check_pictures(browser, game, out, desktop):
         page.close()
         web = pixels.decode(web_png)
         with tempfile.TemporaryDirectory() as scratch:
-            reference = desktop_picture(desktop, scene, anchor, seconds, scratch)
-        far, mean = pixels.difference(web, reference)
-        line = f"{name}: {far * 100:.2f} % of pixels apart, mean {mean:.2f}"
+            moments = desktop_pictures(desktop, scene, anchor, seconds, scratch)
+        (far, mean), offset, reference = min(
+            ((pixels.difference(web, picture), offset, picture) for offset, picture in moments),
+            key=lambda m: m[0])
+        line = (f"{name}: {far * 100:.2f} % of pixels apart, mean {mean:.2f} "
+                f"(the desktop's frame {offset:+.1f} s from the same moment)")
         results.append(line)
-        if far > PICTURE_FAR_SHARE or mean > PICTURE_MEAN:
+        bad = far > PICTURE_FAR_SHARE or mean > PICTURE_MEAN
+        if bad:
             failed.append(line)
-        if out and (far > PICTURE_FAR_SHARE or mean > PICTURE_MEAN or KEEP_PICTURES):
+        if out and (bad or KEEP_PICTURES):
             out.mkdir(parents=True, exist_ok=True)
             (out / f"{name}-web.png").write_bytes(web_png)
             (out / f"{name}-diff.png").write_bytes(pixels.diff_picture(web, reference))
