@@ -17,7 +17,7 @@ prefix=$("$repo/scripts/web/ensure-toolchain.sh" | tail -n 1)
 # shellcheck source=/dev/null
 source "$prefix/env.sh"
 emcmake cmake -S "$repo/bench/web/bare" -B "$bare" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$bare" >/dev/null
+cmake --build "$bare" | tail -n 1
 
 /usr/bin/python3 "$repo/bench/web/measure.py" "$out" "$bare" --runs "$runs" \
   --out "$repo/bench/results/web.json" >/dev/null
