@@ -14,8 +14,9 @@ Pictures of failed picture checks and their differences go to --out.
              into the bowl, hold the mixer in it and tap next: Scene2 comes;
 - settings:  sound switched off by a tap is still off after a reload, and after one visit the game
              starts with the server stopped and the network off (the service worker);
-- update:    a new build replaces the old one in a browser that has the old one: one cache left,
-             the new files served, the game starts;
+- update:    a new build replaces the old one in a browser that has the old one: the page open
+             through the update keeps its own version's files, the next load is the new
+             version, and then one cache is left;
 - pictures:  the menu and the batter scene against the desktop's software drawing of the same
              moment, decoded pixels, a small tolerance (the browser's text is laid out without
              shaping, the particles fly their own way).
