@@ -122,6 +122,12 @@ self.addEventListener("activate", (event) => {
         if ((await caches.has(older)) && (await self.clients.get(id))) next[id] = older;
     }
     await keepPins(next);
+    // The other open pages are claimed as this version's: they loaded from the network, which
+    // served this version's files (the install has just fetched and checked them).
+    const mine = [];
+    for (const client of await self.clients.matchAll({type: "window", includeUncontrolled: true}))
+      if (!Object.hasOwn(next, client.id)) mine.push(client.id);
+    if (mine.length) await keep(SERVED, [...(await kept(SERVED, CURRENT, [])), ...mine]);
     await self.clients.claim();
     await tidy();
   })();

@@ -14,9 +14,10 @@ Pictures of failed picture checks and their differences go to --out.
              into the bowl, hold the mixer in it and tap next: Scene2 comes;
 - settings:  sound switched off by a tap is still off after a reload, and after one visit the game
              starts with the server stopped and the network off (the service worker);
-- update:    a new build replaces the old one in a browser that has the old one: the page open
-             through the update keeps its own version's files, the next load is the new
-             version, and then one cache is left;
+- update:    a half-uploaded build (a file not the one its worker lists) is refused and the old
+             one goes on; the whole new build replaces the old one: the page open through the
+             update keeps its own version's files, the next load is the new version, and then
+             one cache is left;
 - pictures:  the menu and the batter scene against the desktop's software drawing of the same
              moment, decoded pixels, a small tolerance (the browser's text is laid out without
              shaping, the particles fly their own way).
@@ -339,43 +340,80 @@ def check_update(browser, game, out):
             page.navigate(old.url("scene=MainMenu&trace"))
             wait_scene(page, "MainMenu", 60)
             first = service_worker_ready(page, 30)
-            marker = f"<!-- another build {time.time()} -->"
-            with open(scratch / "index.html", "a", encoding="utf-8") as f:
-                f.write(marker + "\n")
-            subprocess.run([str(REPO / "scripts/web/package.sh"), str(scratch)], check=True,
-                           stdout=subprocess.DEVNULL)
             expr = ("(async () => (await caches.keys()).filter(n => n.startsWith('cakeday:'))"
                     ".join(','))()")
-            # The browser looks for a new worker after a page has loaded, once its worker has
-            # nothing left to do; the new one then fetches the new build and takes over.
-            mark = len(page.console)
-            page.reload()
-            wait_scene(page, "MainMenu", 60, mark)
-            page.evaluate("navigator.serviceWorker.addEventListener('controllerchange',"
-                          " () => { window.cakedayNewWorker = true; })")
-            page.wait_until(lambda: page.evaluate("window.cakedayNewWorker === true"), 60,
-                            "the new version's worker taking over the open page")
-            if "," not in page.evaluate(expr, await_promise=True):
-                raise CheckFailed("the old version's cache went while its page was open")
-            # The page that was open through the takeover still gets its own version's files.
-            served = page.evaluate("fetch('index.html').then(r => r.text())", await_promise=True)
-            if marker in served:
-                raise CheckFailed("a page open through the update was served the new files")
-            mark = len(page.console)
-            page.reload()
-            wait_scene(page, "MainMenu", 60, mark)
-            if marker not in page.evaluate("new XMLSerializer().serializeToString(document)"):
-                raise CheckFailed("the page loaded after the update is not the new one")
-            names = page.wait_until(
-                lambda: (lambda n: n if n and "," not in n else "")(
-                    page.evaluate(expr, await_promise=True)),
-                15, "the old version's cache deleted once its page closed")
-            if names == first:
-                raise CheckFailed(f"the one cache left is the old version's, {names}")
+
+            def look_for_update():
+                """Has the browser look for a new worker now (as it does by itself after a
+                visit) and waits for the new one to be installed or to fail; returns its state."""
+                page.evaluate("window.cakedayNewWorker = null; navigator.serviceWorker"
+                              ".addEventListener('controllerchange', () => {"
+                              " window.cakedayNewWorker = 'took over'; })")
+                page.evaluate("(async () => { const r = await navigator.serviceWorker"
+                              ".getRegistration(); r.addEventListener('updatefound', () => {"
+                              " const w = r.installing; w.addEventListener('statechange', () => {"
+                              " if (w.state === 'redundant') window.cakedayNewWorker = 'failed';"
+                              " }); }); await r.update(); })()", await_promise=True)
+                return page.wait_until(lambda: page.evaluate("window.cakedayNewWorker"), 60,
+                                       "the new worker taking over or failing")
+
+            def package():
+                subprocess.run([str(REPO / "scripts/web/package.sh"), str(scratch)], check=True,
+                               stdout=subprocess.DEVNULL)
+
+            def update_to_new_build(previous, open_since):
+                """Makes a new build, has the open page (there since open_since) live through
+                its takeover, then loads it; returns its cache's name."""
+                marker = f"<!-- another build {time.time()} -->"
+                with open(scratch / "index.html", "a", encoding="utf-8") as f:
+                    f.write(marker + "\n")
+                package()
+                if look_for_update() != "took over":
+                    raise CheckFailed("a new build's worker did not take over")
+                if "," not in page.evaluate(expr, await_promise=True):
+                    raise CheckFailed(f"the old version's cache went while a page {open_since} "
+                                      "was open")
+                served = page.evaluate("fetch('index.html').then(r => r.text())",
+                                       await_promise=True)
+                if marker in served:
+                    raise CheckFailed(f"a page {open_since} was served the new build's files "
+                                      "after the takeover")
+                mark = len(page.console)
+                page.reload()
+                wait_scene(page, "MainMenu", 60, mark)
+                if marker not in page.evaluate("new XMLSerializer().serializeToString(document)"):
+                    raise CheckFailed("the page loaded after the update is not the new build")
+                names = page.wait_until(
+                    lambda: (lambda n: n if n and "," not in n else "")(
+                        page.evaluate(expr, await_promise=True)),
+                    15, "the old version's cache deleted once its page closed")
+                if names == previous:
+                    raise CheckFailed(f"the one cache left is the old version's, {names}")
+                return names
+
+            # Half-way through an upload: the new worker is there, one file is not yet the one
+            # it names. It must not take over, and the old version goes on serving.
+            with open(scratch / "index.html", "a", encoding="utf-8") as f:
+                f.write("<!-- the next build -->\n")
+            package()
+            good = (scratch / "index.html").read_bytes()
+            (scratch / "index.html").write_bytes(good + b"<!-- still uploading -->\n")
+            if (state := look_for_update()) != "failed":
+                raise CheckFailed(f"a worker whose files do not match its list {state}")
+            if page.evaluate(expr, await_promise=True) != first:
+                raise CheckFailed("a failed update left caches: "
+                                  + page.evaluate(expr, await_promise=True))
+            (scratch / "index.html").write_bytes(good)
+            # Once with the page of the first visit open (loaded from the network), once with
+            # one the service worker served.
+            second = update_to_new_build(first, "of the first visit")
+            names = update_to_new_build(second, "served from the cache")
             errors = error_lines(page)
             if errors:
                 raise CheckFailed("error lines: " + "; ".join(errors[:5]))
-            return f"{first.split(':')[-1]} replaced by {names.split(':')[-1]}, one cache left"
+            return (f"a half-uploaded build refused; {first.split(':')[-1]} replaced by "
+                    f"{second.split(':')[-1]}, then by {names.split(':')[-1]}, each open page "
+                    f"kept its files, one cache left")
         finally:
             old.stop()
     finally:
