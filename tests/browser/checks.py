@@ -421,14 +421,16 @@ def check_update(browser, game, out):
 
 
 # The browser's game clock runs behind the wall clock the check counts by (a frame's step is
-# held to 0.1 s, and the first frames draw pictures), so the desktop draws the moments around
-# the one asked for and the nearest is taken: the same frame, as near as the browser's can be.
-MOMENTS = [x / 10 for x in range(-20, 3)]
+# held to 0.1 s, and the first frames draw pictures: about a second here, on two cores as on
+# fifteen), so the desktop draws the moments around the one asked for, every tenth of a second,
+# and the nearest is taken: the same frame, as near as the browser's can be. Every third is
+# compared first, then the neighbours of the nearest of those.
+MOMENTS = [x / 10 for x in range(-30, 3)]
 
 
 def desktop_pictures(desktop, scene, anchor, seconds, folder):
     """The desktop's software drawing of scene at MOMENTS around seconds after anchor (a log
-    line's text; None: the scene's start): [(offset, picture)]."""
+    line's text; None: the scene's start): [(offset, PNG file)]."""
     env = dict(os.environ, CAKEDAY_CACHE_DIR="")
     # Fresh settings, as the browser's first visit has: the sound switch shows what is stored.
     run = [desktop, "--headless", "--software", "--nosound", "--scene", scene,
@@ -448,7 +450,24 @@ def desktop_pictures(desktop, scene, anchor, seconds, folder):
     flags = [f for offset, file in shots for f in ("--screenshot", f"{at + offset:.3f}:{file}")]
     subprocess.run(run + ["--seconds", f"{at + MOMENTS[-1] + 0.5:.3f}", *flags], check=True,
                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-    return [(offset, pixels.decode(pathlib.Path(file).read_bytes())) for offset, file in shots]
+    return shots
+
+
+def nearest_moment(web, shots):
+    """(far share, mean, offset, picture) of the desktop shot nearest to web."""
+    seen = {}
+
+    def compare(i):
+        if i not in seen:
+            offset, file = shots[i]
+            picture = pixels.decode(pathlib.Path(file).read_bytes())
+            seen[i] = (*pixels.difference(web, picture), offset, picture)
+        return seen[i]
+
+    best = min(range(0, len(shots), 3), key=lambda i: compare(i)[:2])
+    best = min((i for i in range(best - 2, best + 3) if 0 <= i < len(shots)),
+               key=lambda i: compare(i)[:2])
+    return compare(best)
 
 
 def check_pictures(browser, game, out, desktop):
@@ -471,10 +490,8 @@ def check_pictures(browser, game, out, desktop):
         page.close()
         web = pixels.decode(web_png)
         with tempfile.TemporaryDirectory() as scratch:
-            moments = desktop_pictures(desktop, scene, anchor, seconds, scratch)
-        (far, mean), offset, reference = min(
-            ((pixels.difference(web, picture), offset, picture) for offset, picture in moments),
-            key=lambda m: m[0])
+            shots = desktop_pictures(desktop, scene, anchor, seconds, scratch)
+            far, mean, offset, reference = nearest_moment(web, shots)
         line = (f"{name}: {far * 100:.2f} % of pixels apart, mean {mean:.2f} "
                 f"(the desktop's frame {offset:+.1f} s from the same moment)")
         results.append(line)
