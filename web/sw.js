@@ -60,15 +60,19 @@ function hex(buffer) {
 }
 
 async function fetchChecked(path, expected) {
-  const response = await fetch(new Request(new URL(path, SCOPE), {cache: "no-cache"}));
-  if (!response.ok || response.redirected || response.type !== "basic")
-    throw new Error(`${path}: ${response.status} ${response.statusText}`);
-  const body = await response.arrayBuffer();
-  const got = hex(await crypto.subtle.digest("SHA-256", body));
-  // A server half-way through an upload can hand out a file of another version.
-  if (got !== expected) throw new Error(`${path}: not the file of version ${VERSION}`);
-  return new Response(body, {status: response.status, statusText: response.statusText,
-                             headers: response.headers});
+  // Asked first as "is my copy still current?"; a server whose answer to that was wrong (a file
+  // rewritten within a second it dates to the second) is asked once more for the whole file.
+  for (const mode of ["no-cache", "reload"]) {
+    const response = await fetch(new Request(new URL(path, SCOPE), {cache: mode}));
+    if (!response.ok || response.redirected || response.type !== "basic")
+      throw new Error(`${path}: ${response.status} ${response.statusText}`);
+    const body = await response.arrayBuffer();
+    // A server half-way through an upload can hand out a file of another version.
+    if (hex(await crypto.subtle.digest("SHA-256", body)) === expected)
+      return new Response(body, {status: response.status, statusText: response.statusText,
+                                 headers: response.headers});
+  }
+  throw new Error(`${path}: not the file of version ${VERSION}`);
 }
 
 self.addEventListener("install", (event) => {

@@ -12,7 +12,7 @@ Only files inside FOLDER are served: a path with a '..' part is refused, and so 
 leads out of the folder through a symbolic link. A folder is answered with its index.html or not
 at all (no listings). Nothing is marked cacheable without asking again (Cache-Control: no-cache),
 so a new service worker or page is seen on the next visit; unchanged files still come back as
-304 Not Modified. Python's standard library only.
+304 Not Modified (by ETag). Python's standard library only.
 """
 
 import argparse
@@ -104,18 +104,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except Refused as refused:
             self.refuse(refused.status)
             return
-        stat = file.stat()
-        modified = email.utils.formatdate(int(stat.st_mtime), usegmt=True)
-        since = self.headers.get("If-Modified-Since")
-        if since and self.headers.get("If-None-Match") is None:
-            try:
-                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
-                    self.send_response(304)
-                    self.common_headers(modified)
-                    self.end_headers()
-                    return
-            except (TypeError, ValueError, OverflowError):
-                pass
         # A folder asked for without its closing slash gets it, so the page's relative addresses
         # (its script, the manifest, the service worker) are looked up inside the folder.
         parts = urllib.parse.urlsplit(self.path)
@@ -127,16 +115,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         with file.open("rb") as f:
+            stat = os.fstat(f.fileno())
+            # The validator changes with every write, to the nanosecond: a date to the second
+            # would call a file rewritten within the same second unchanged (If-Modified-Since
+            # is not honoured for that reason).
+            tag = f'"{stat.st_ino:x}-{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+            modified = email.utils.formatdate(int(stat.st_mtime), usegmt=True)
+            asked = self.headers.get("If-None-Match", "")
+            if tag in (t.strip() for t in asked.split(",")):
+                self.send_response(304)
+                self.common_headers(modified, tag)
+                self.end_headers()
+                return
             self.send_response(200)
             self.send_header("Content-Type", content_type(file))
-            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-            self.common_headers(modified)
+            self.send_header("Content-Length", str(stat.st_size))
+            self.common_headers(modified, tag)
             self.end_headers()
             if with_body:
-                shutil.copyfileobj(f, self.wfile)
+                try:
+                    shutil.copyfileobj(f, self.wfile)
+                except ConnectionError:
+                    # The browser hung up (a page left, a worker gave up a fetch): nothing to do.
+                    self.close_connection = True
 
-    def common_headers(self, modified):
+    def common_headers(self, modified, tag):
         self.send_header("Last-Modified", modified)
+        self.send_header("ETag", tag)
         self.send_header("Cache-Control", "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")
         if self.isolate:
@@ -166,6 +171,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             sys.stderr.write(f"serve.py: {int(code)} {self.command} {self.path}\n")
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser closing a connection while it is read is ordinary; anything else is shown.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def make_server(folder, port, isolate=True, quiet=False):
     """A server for folder on 127.0.0.1:port (0: a free port); not yet serving. quiet: no line
     for a refused request."""
@@ -174,9 +188,7 @@ def make_server(folder, port, isolate=True, quiet=False):
         raise NotADirectoryError(folder)
     handler = type("FolderHandler", (Handler,), {"root": root, "isolate": isolate,
                                                     "quiet": quiet})
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-    server.daemon_threads = True
-    return server
+    return Server(("127.0.0.1", port), handler)
 
 
 def main():

@@ -19,7 +19,7 @@ class ServeTest(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory()
         top = pathlib.Path(cls.scratch.name)
         (top / "secret.txt").write_text("not for the web")
-        site = top / "site"
+        site = cls.site = top / "site"
         (site / "levels").mkdir(parents=True)
         (site / "nopage").mkdir()
         (site / "index.html").write_text("<!doctype html>page")
@@ -105,15 +105,25 @@ class ServeTest(unittest.TestCase):
         self.assertNotIn("Cross-Origin-Opener-Policy", plain)
         self.assertNotIn("Cross-Origin-Embedder-Policy", plain)
 
-    def test_unchanged_file_is_not_sent_again(self):
+    def test_unchanged_file_is_not_sent_again_and_a_changed_one_is(self):
         _, headers, _ = self.get("/cakeday.wasm")
-        status, _, body = self.get("/cakeday.wasm",
-                                   headers={"If-Modified-Since": headers["Last-Modified"]})
+        status, _, body = self.get("/cakeday.wasm", headers={"If-None-Match": headers["ETag"]})
         self.assertEqual((status, body), (304, b""))
+        # Rewritten within the same second, with the same size: a date would call it unchanged.
+        wasm = self.site / "cakeday.wasm"
+        stat = wasm.stat()
+        wasm.write_bytes(b"\0asm\1\0\0\1")
+        os.utime(wasm, ns=(stat.st_atime_ns, stat.st_mtime_ns + 1000))
+        for asked in ({"If-None-Match": headers["ETag"]},
+                      {"If-Modified-Since": headers["Last-Modified"]}):
+            with self.subTest(asked=asked):
+                status, _, body = self.get("/cakeday.wasm", headers=asked)
+                self.assertEqual((status, body), (200, b"\0asm\1\0\0\1"))
+        wasm.write_bytes(b"\0asm\1\0\0\0")
 
     def test_head_has_no_body_and_writes_are_refused(self):
-        status, headers, body = self.get("/cakeday.wasm", method="HEAD")
-        self.assertEqual((status, headers["Content-Length"], body), (200, "8", b""))
+        status, headers, body = self.get("/index.html", method="HEAD")
+        self.assertEqual((status, headers["Content-Length"], body), (200, "19", b""))
         status, _, _ = self.get("/index.html", method="PUT")
         self.assertEqual(status, 405)
 
