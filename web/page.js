@@ -57,7 +57,7 @@ var Module = {
       .catch(function () {});
   }
   window.addEventListener("touchend", onGesture);
-  window.addEventListener("mouseup", onGesture);
+  window.addEventListener("pointerup", onGesture);
   window.addEventListener("keydown", onGesture);
 
   // A finger is the game's pointer as it is (SDL reads the touches): the mouse events a browser

@@ -42,6 +42,7 @@
 #if defined(__EMSCRIPTEN__)
 #include "frontends/web/PageQuery.h"
 #include "frontends/web/page/BrowserPage.h"
+#include "frontends/web/page/PageLinks.h"
 #include "frontends/web/page/PageLoop.h"
 #endif
 
@@ -401,7 +402,11 @@ int run(Session& s, const char* argv0) {
             std::cerr << "cakeday: --audio-out is for --headless runs; the window plays aloud\n";
         if (cl.inputFile || !cl.probes.empty())
             std::cerr << "cakeday: --input and --probe are for --headless runs; ignored\n";
+#if defined(__EMSCRIPTEN__)
+        config.links = std::make_unique<PageLinks>(log);
+#else
         config.links = std::make_unique<SdlLinkSystem>(log);
+#endif
         if (!cl.nosound)
             config.audio = [&assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
                 std::string why;
@@ -488,12 +493,11 @@ int runApp(int argc, char** argv) {
             if (frame == WindowRunner::Frame::Drawn && s->runner->stats().frames == 1)
                 BrowserPage::firstFrameShown();
             if (frame != WindowRunner::Frame::Stop) return true;
-            int status = windowDone(*s, s->runner->finish());
+            int ended = windowDone(*s, s->runner->finish());
             // The exit panel's "leave" cannot close a page: it starts the game again instead.
             // A check's run (the robot's rounds, a set number of frames) just ends.
-            const CommandLine& cl = s->cl;
-            bool checking = cl.autoplay || cl.frames || cl.seconds;
-            if (status == kExitOk && !checking && s->runtime->engine().services().quit.requested())
+            bool checking = s->cl.autoplay || s->cl.frames || s->cl.seconds;
+            if (ended == kExitOk && !checking && s->runtime->engine().services().quit.requested())
                 BrowserPage::startAgain();
             return false;
         });

@@ -109,7 +109,8 @@ TEST(DrawingOnTheCaller, ASliceAtATimeSpreadsTheBatchOverFrames) {
     }
     EXPECT_GE(calls, static_cast<int>(requests.size()));
 
-    auto half = std::make_unique<PictureRasteriser::Batch>(requests, PictureRasteriser::Batch::kOnCaller);
+    auto half =
+        std::make_unique<PictureRasteriser::Batch>(requests, PictureRasteriser::Batch::kOnCaller);
     half->collect([](size_t, PictureRasteriser::Picture&) {}, false, 1);
     half.reset();
 }

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "FloatChars.h"
+#include "engine/base/FloatChars.h"
 
 namespace {
 

@@ -436,6 +436,8 @@ bool FileSettingsStorage::write(const SettingsMap& values, std::string& why) {
         ok = false;
         why = ec ? ec.message() : "write failed";
         fs::remove(tmp, ec);
+    } else {
+        durableWriteDone();
     }
 #endif
     return ok;

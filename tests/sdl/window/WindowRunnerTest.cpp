@@ -230,3 +230,34 @@ TEST_F(WindowLoop, TheMouseIsTakenAtMostOnceAFrameHoweverManyClicksItBrings) {
     EXPECT_EQ(stats.pointerGrabs, 2)
         << "taken once for a press that outlasts its frame, given back as the loop ends";
 }
+
+// A host that calls the frames itself (a browser page) gets the loop run() runs: frames drawn
+// until the limit, none while the game is out of sight, and the same end.
+TEST_F(WindowLoop, AHostCallingEachFrameGetsTheLoopOfRun) {
+    using Frame = WindowRunner::Frame;
+    WindowRunner runner(game->engine(), *window, *stage);
+    WindowRunner::Options options;
+    options.frames = 3;
+    runner.start(options);
+    EXPECT_EQ(runner.frame(), Frame::Drawn);
+    push(SDL_APP_WILLENTERBACKGROUND);
+    EXPECT_EQ(runner.frame(), Frame::Hidden);
+    SDL_Delay(150);
+    EXPECT_EQ(runner.frame(), Frame::Hidden);
+    EXPECT_EQ(runner.stats().frames, 1) << "nothing drawn out of sight";
+    const double before = game->runtime->clock().time;
+    push(SDL_APP_DIDENTERFOREGROUND);
+    EXPECT_EQ(runner.frame(), Frame::Drawn);
+    EXPECT_LT(game->runtime->clock().time - before, 0.05) << "time out of sight is not game time";
+    EXPECT_EQ(runner.frame(), Frame::Stop) << "the third frame drawn is the last";
+    EXPECT_EQ(runner.finish(), 0);
+    EXPECT_EQ(runner.stats().frames, 3);
+    ASSERT_EQ(runner.stats().scenes.size(), 1u);
+
+    // Started again, the loop starts afresh; a closed window ends it before any frame.
+    runner.start({});
+    push(SDL_QUIT);
+    EXPECT_EQ(runner.frame(), Frame::Stop);
+    EXPECT_EQ(runner.finish(), 0);
+    EXPECT_EQ(runner.stats().frames, 0);
+}

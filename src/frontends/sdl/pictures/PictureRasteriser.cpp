@@ -296,6 +296,8 @@ struct PictureRasteriser::Batch::State {
     void runNext(size_t k);
     void finish(size_t j);
     bool drawHere();
+    size_t popFinished();
+    bool handOver(size_t i, const Delivery& deliver);
 };
 
 void PictureRasteriser::Batch::State::plan() {
@@ -456,6 +458,23 @@ bool PictureRasteriser::Batch::State::drawHere() {
     return true;
 }
 
+// The caller holds the lock, or there are no workers.
+size_t PictureRasteriser::Batch::State::popFinished() {
+    size_t i = finished.front();
+    finished.pop_front();
+    if (pictures[i].surface) heldBytes -= bytesOf(pictures[i].surface.get());
+    return i;
+}
+
+// Gives a finished picture to its taker; true if it came with pixels (or them in the cache).
+bool PictureRasteriser::Batch::State::handOver(size_t i, const Delivery& deliver) {
+    --waiting;
+    bool withPixels = pictures[i].surface || pictures[i].inCache;
+    deliver(i, pictures[i]);
+    pictures[i].surface.reset();
+    return withPixels;
+}
+
 PictureRasteriser::Batch::Batch(std::vector<Request> requests, int threads,
                                 std::shared_ptr<PictureCache> cache, size_t mostPixelBytes,
                                 SDL_Point cover, size_t mostHeldBytes)
@@ -500,14 +519,8 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
                              static_cast<Uint64>(kSliceSeconds * SDL_GetPerformanceFrequency());
         while (!s.planned || (s.waiting > 0 && withPixels < most)) {
             if (s.planned && !s.finished.empty()) {
-                size_t i = s.finished.front();
-                s.finished.pop_front();
-                if (s.pictures[i].surface) s.heldBytes -= bytesOf(s.pictures[i].surface.get());
-                --s.waiting;
                 ++handed;
-                if (s.pictures[i].surface || s.pictures[i].inCache) ++withPixels;
-                deliver(i, s.pictures[i]);
-                s.pictures[i].surface.reset();
+                if (s.handOver(s.popFinished(), deliver)) ++withPixels;
                 continue;
             }
             if (!wait && (handed > 0 || SDL_GetPerformanceCounter() >= until)) break;
@@ -528,16 +541,11 @@ size_t PictureRasteriser::Batch::collect(const Delivery& deliver, bool wait, siz
                 s.ready.wait(hold, [&] { return !s.finished.empty(); });
             else if (s.finished.empty())
                 break;
-            i = s.finished.front();
-            s.finished.pop_front();
-            if (s.pictures[i].surface) s.heldBytes -= bytesOf(s.pictures[i].surface.get());
+            i = s.popFinished();
         }
         if (s.mostHeld != SIZE_MAX) s.ready.notify_all();
-        --s.waiting;
         ++handed;
-        if (s.pictures[i].surface || s.pictures[i].inCache) ++withPixels;
-        deliver(i, s.pictures[i]);
-        s.pictures[i].surface.reset();
+        if (s.handOver(i, deliver)) ++withPixels;
     }
     if (s.waiting == 0) {
         for (auto& t : s.workers) t.join();
