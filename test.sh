@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: the C++ layout check; everything built with warnings as errors and the
 # whole suite; the same again as a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then the fuzz targets in a small clang build.
+# then the fuzz targets in a small clang build; then the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh
@@ -38,3 +38,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs" --target fuzz_scene_file fuzz_scene_run fuzz_settings_file fuzz_input_script \
   fuzz_svg_box fuzz_picture_cache_entry fuzz_png_check cakeday
 ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"
+
+# The browser build, played in headless Chromium from 127.0.0.1: a whole round by the robot,
+# the batter scene by real touches, settings over a reload, an offline start, an update, and
+# pictures against the desktop's. A stage of its own, not CTest entries: it needs a second
+# toolchain and a build of its own (build-web/), and takes minutes, not the suite's seconds.
+# It skips, loudly, where the browser toolchain cannot be installed.
+tests/browser/run.sh build/cakeday

@@ -6,9 +6,9 @@
 
 With --write, the tables replace what stands between the page's two marker lines
 (<!-- tables:begin --> and <!-- tables:end -->); the rest of the page is left as it is.
-The figures are written by bench/frontend.sh (frontend-*.json) and by the engine benchmarks run
-with --benchmark_out (engine-frame.json, tween-vs-tweeny.json, delayed-requests.json). A file
-that is missing leaves its table out. Python's standard library only.
+The figures are written by bench/frontend.sh (frontend-*.json), by the engine benchmarks run
+with --benchmark_out (engine-frame.json, tween-vs-tweeny.json, delayed-requests.json) and by
+bench/web.sh (web.json). A file that is missing leaves its table out. Python's standard library only.
 """
 
 import argparse
@@ -31,6 +31,9 @@ MEMORY_OVER_FLOOR_MIB = 30.0
 ENGINE_FRAME_US = 167.0
 DRAWING_RATIO = 1.5
 SOFTWARE_SPARKS_MS = 15.0  # 1,000 spinning sparks on the software renderer, as painted or whole
+WEB_DOWNLOAD_MB = 6.0  # html + js + wasm + data, gzipped
+WEB_FIRST_FRAME_MS = 1500.0
+WEB_TIMES_BARE = 2.0  # first frame and frames, against the bare page's
 
 
 def load(folder, name):
@@ -264,11 +267,48 @@ def resize(r):
             f"{'met' if grew <= r['limitMiB'] else '**not met**'}).")
 
 
+def web(r):
+    if r is None:
+        return None
+    game, bare = r["download"]["game"], r["download"]["bare"]
+    mb = game["gzipBytes"] / 1e6
+    files = ", ".join(f"{name} {f['gzipBytes'] / 1e6:.2f}" for name, f in game["files"].items())
+    rows = [["download, gzipped (html + js + wasm + data)",
+             f"{mb:.2f} MB ({files}; {game['bytes'] / 1e6:.2f} MB unpacked)",
+             f"{bare['gzipBytes'] / 1e6:.2f} MB", f"≤ {WEB_DOWNLOAD_MB:g} MB",
+             met(mb <= WEB_DOWNLOAD_MB)]]
+    first = r["firstFrameMs"]
+    g, b = first["game"]["median"], first["bare"]["median"]
+    rows.append(["first frame after the page starts loading (median of the runs)",
+                 f"{g:.0f} ms ({g / b:.1f}×)", f"{b:.0f} ms",
+                 f"≤ {WEB_FIRST_FRAME_MS:g} ms and ≤ {WEB_TIMES_BARE:g}× the bare page's",
+                 met(g <= WEB_FIRST_FRAME_MS and g <= WEB_TIMES_BARE * b)])
+    frames = r["frames"]
+    floor = frames["bare"]
+    for scene, label in [("MainMenu", "the menu"), ("Scene1", "the batter scene")]:
+        f = frames.get(scene)
+        if f is None:
+            continue
+        ratio = f["medianIntervalMs"] / floor["medianIntervalMs"]
+        rows.append([f"{label}: median time between frames",
+                     f"{ms(f['medianIntervalMs'])} ({ratio:.2f}×)",
+                     ms(floor["medianIntervalMs"]), f"≤ {WEB_TIMES_BARE:g}× the bare page's",
+                     met(ratio <= WEB_TIMES_BARE)])
+        rows.append([f"{label}: the frame function, median / 99th percentile / worst",
+                     f"{ms(f['medianMs'])} / {ms(f['p99Ms'])} / {ms(f['worstMs'])}",
+                     f"{ms(floor['medianMs'])} / {ms(floor['p99Ms'])}", "", ""])
+    return (f"**In the browser** (`bench/web.sh`: {r['date']}, commit {r['commit']}, "
+            f"{r['cores']} cores, {r['chromium']} headless, {r['runs']} runs of first visits from "
+            f"127.0.0.1), beside the bare SDL page built the same way (`bench/web/bare/`); frames "
+            f"counted {r['window'][0]:g} to {r['window'][1]:g} s after the first.\n\n"
+            + table(["what", "game", "bare page", "target", "target met"], rows))
+
+
 def tables(folder):
     runs = {key: load(folder, f"frontend-{key}.json") for key, _ in RENDERERS}
     parts = [engine(folder), provenance(runs.values()), scene_frames(runs), longest_frames(runs),
              startup(runs), memory(runs), drawing(load(folder, "frontend-frame.json")),
-             resize(load(folder, "frontend-resize.json"))]
+             resize(load(folder, "frontend-resize.json")), web(load(folder, "web.json"))]
     return "\n\n".join(p for p in parts if p)
 
 
