@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startpictures: %s %s\n", folder.c_str(), cache->refusal().c_str());
         return 1;
     }
-    auto prefetch = cake::ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(),
-                                                  cache);
+    auto prefetch =
+        cake::ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), cache);
     int failed = 0;
     if (prefetch.batch)
         prefetch.batch->collect(
