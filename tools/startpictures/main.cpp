@@ -33,9 +33,11 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path folder = argv[5];
     std::error_code ec;
-    // Only this scene's pictures at this size: an old entry would be shipped for nothing.
-    fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);
+    // Only this scene's pictures at this size: an old entry would be shipped for nothing. Only
+    // entries go, whatever else the folder holds.
+    for (const auto& item : fs::directory_iterator(folder, ec))
+        if (item.is_regular_file(ec) && item.path().extension() == ".pic") fs::remove(item, ec);
     cake::AssetPaths assets(argv[1], fs::path(argv[1]) / "no-generated-sounds");
     cake::GameRuntime runtime{cake::GameRuntime::Config(assets)};
     cake::Engine& engine = runtime.engine();
