@@ -4,8 +4,12 @@
 // (SDL_GetPrefPath("CakeDay", "cakeday")). In a page that folder is in memory: here it is an
 // IndexedDB mount, read in before main runs, and copied back after every durable write the game
 // makes (it calls Module.cakedayFilesWritten once the new file has its name).
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
+//
+// The reading starts as soon as this script runs (preInit), not once the wasm is compiled
+// (preRun): a first visit's IndexedDB takes some 30 ms to open, which then overlaps the compile
+// instead of coming after it. The file system is plain JavaScript by then; only main waits.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function () {
   var folder = "/libsdl/CakeDay/cakeday";
   FS.mkdirTree(folder);
   FS.mount(IDBFS, {}, folder);

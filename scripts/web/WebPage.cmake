@@ -3,13 +3,18 @@
 # when configured with emcmake (scripts/web/build.sh does that).
 #
 #   CAKEDAY_WEB_OUT     the folder the page goes to (default: the build folder)
-#   CAKEDAY_WEB_NATIVE  a native build folder where cakeday_packed_sounds has run (the sounds
-#                       are made by the game's own tools, which are not built for the browser)
+#   CAKEDAY_WEB_NATIVE  a native build folder where cakeday_packed_sounds and
+#                       cakeday_start_pictures have run (the sounds, and the first scene's
+#                       pictures, are made by the game's own tools, which are not built for the
+#                       browser)
 set(CAKEDAY_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page is written")
 set(CAKEDAY_WEB_NATIVE "" CACHE PATH "Native build folder holding generated/packed/sounds")
-if(NOT EXISTS "${CAKEDAY_WEB_NATIVE}/generated/packed/sounds")
-  message(FATAL_ERROR "CAKEDAY_WEB_NATIVE ('${CAKEDAY_WEB_NATIVE}') has no generated/packed/sounds: "
-                      "build the target cakeday_packed_sounds there first (scripts/web/build.sh does)")
+if(NOT EXISTS "${CAKEDAY_WEB_NATIVE}/generated/packed/sounds" OR
+   NOT EXISTS "${CAKEDAY_WEB_NATIVE}/generated/start-pictures")
+  message(FATAL_ERROR "CAKEDAY_WEB_NATIVE ('${CAKEDAY_WEB_NATIVE}') has no generated/packed/sounds "
+                      "or generated/start-pictures: "
+                      "build the targets cakeday_packed_sounds and cakeday_start_pictures there first "
+                      "(scripts/web/build.sh does)")
 endif()
 find_file(CAKEDAY_FONT_REGULAR ComicNeue-Regular.otf PATHS /usr/share/fonts/opentype/comic-neue
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -23,6 +28,7 @@ set_target_properties(cakeday PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "
 set(web_files
   "${CAKEDAY_ASSET_DIR}@/assets"
   "${CAKEDAY_WEB_NATIVE}/generated/packed/sounds@/generated/sounds"
+  "${CAKEDAY_WEB_NATIVE}/generated/start-pictures@/start-pictures"
   "${CAKEDAY_FONT_REGULAR}@/assets/fonts/ComicNeue-Regular.otf"
   "${CAKEDAY_FONT_BOLD}@/assets/fonts/ComicNeue-Bold.otf")
 target_link_options(cakeday PRIVATE
@@ -37,7 +43,8 @@ target_link_options(cakeday PRIVATE
 foreach(file IN LISTS web_files)
   target_link_options(cakeday PRIVATE "--preload-file=${file}")
 endforeach()
-file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CAKEDAY_ASSET_DIR}/* ${CAKEDAY_WEB_NATIVE}/generated/packed/sounds/*)
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CAKEDAY_ASSET_DIR}/* ${CAKEDAY_WEB_NATIVE}/generated/packed/sounds/*
+     ${CAKEDAY_WEB_NATIVE}/generated/start-pictures.stamp)
 set_property(TARGET cakeday APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/prerun.js ${web_assets})
 
 # The page is one file with its style and its turn-the-tablet picture inside, so that it is

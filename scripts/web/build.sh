@@ -43,7 +43,8 @@ source "$prefix/env.sh"
 if [ ! -f "$out/native/CMakeCache.txt" ]; then
   step "native tools configure" cmake -S "$repo" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DCAKEDAY_TESTS=OFF
 fi
-step "sounds and icon" cmake --build "$out/native" -j "$jobs" --target cakeday_packed_sounds cakeday_icon
+step "sounds, icon, pictures" cmake --build "$out/native" -j "$jobs" --target cakeday_packed_sounds cakeday_icon \
+  cakeday_start_pictures
 
 if [ ! -f "$out/game/CMakeCache.txt" ]; then
   step "game configure" emcmake cmake -S "$repo" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -88,6 +88,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     isolate = True
     quiet = False
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out in two writes: with Nagle's algorithm on, the second waits
+    # for the browser's delayed acknowledgement of the first (about 40 ms) on every request after
+    # the first on a kept-alive connection, which is how the page's script came 50 ms late.
+    disable_nagle_algorithm = True
 
     def version_string(self):
         return "cakeday-serve"

@@ -167,10 +167,18 @@ int openWindow(Session& s, Engine& engine, const AssetPaths& assets, Log& log) {
             pictures.reset();
         }
     }
+    std::shared_ptr<PictureCache> earlySource = pictures;
+#else
+    // The page's one thread would spend most of its start drawing the first scene's art: that
+    // art comes drawn at build time for the page's usual size (tools/startpictures), the very
+    // pixels drawn here. Only read: a picture of another size is drawn as before, not kept.
+    std::shared_ptr<PictureCache> earlySource =
+        PictureCache::readOnly(assets.root().parent_path() / "start-pictures");
 #endif
     ImageLibrary::Prefetch early;
     if (!wo.fullscreen)
-        early = ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), pictures);
+        early =
+            ScenePictures::prefetch(engine.scene(), assets, engine.camera().scale(), earlySource);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "cakeday: SDL did not start: " << SDL_GetError() << "\n";

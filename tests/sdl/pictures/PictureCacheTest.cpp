@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/services/Log.h"
@@ -364,4 +365,55 @@ TEST(PictureCache, EveryPictureIsDrawnTheSizeItsKeyNamesAndReadBackNextTime) {
         }
     }
     EXPECT_EQ(rewritten, 0u);
+}
+
+// Pictures shipped already drawn (the browser's first scene) are read from a cache that stores
+// nothing: a picture it holds comes back as it was drawn, one it lacks is drawn as before and not
+// kept, and a damaged one is still drawn again, never shown.
+TEST(PictureCache, AReadOnlyCacheReadsWhatItHoldsAndKeepsNothing) {
+    TempDir dir;
+    fs::path file = *realAssets().image("menu/btn_play");
+    auto fresh = PictureRasteriser::drawOne({file, 96});
+    drawThrough(file, 96, std::make_shared<PictureCache>(dir / "shipped"));
+    auto shipped = cacheEntries(dir / "shipped");
+    ASSERT_EQ(shipped.size(), 1u);
+    std::string key = shipped[0].stem().string();
+
+    auto cache = PictureCache::readOnly(dir / "shipped");
+    EXPECT_TRUE(cache->refusal().empty());
+    {
+        // What it holds is what is shown: an entry planted there by hand comes back.
+        auto planted = std::make_shared<PictureCache>(dir / "shipped")->load(key);
+        ASSERT_TRUE(planted);
+        SDL_FillRect(planted->surface.get(), nullptr, 0xff00ff00);
+        std::make_shared<PictureCache>(dir / "shipped")->store(key, planted->surface.get(), true);
+        auto read = drawThrough(file, 96, cache);
+        ASSERT_TRUE(read.surface) << read.error;
+        EXPECT_EQ(rgbAt(read.surface.get(), 10, 10), 0x00ff00u);
+    }
+    auto other = drawThrough(file, 48, cache);
+    ASSERT_TRUE(other.surface) << other.error;
+    SurfacePtr copy(SDL_DuplicateSurface(fresh.surface.get()));
+    cache->store(key, copy.get(), fresh.opaque);
+    EXPECT_EQ(cacheEntries(dir / "shipped"), shipped);
+
+    std::string bytes;
+    {
+        std::ifstream in(shipped[0], std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() - 7] ^= 0x5a;
+    writeAll(shipped[0], bytes);
+    auto redrawn = drawThrough(file, 96, cache);
+    ASSERT_TRUE(redrawn.surface) << redrawn.error;
+    EXPECT_TRUE(samePixels(redrawn.surface.get(), fresh.surface.get(), fresh.width, fresh.height));
+}
+
+// A folder that is not the game's own is refused read-only as it is for writing.
+TEST(PictureCache, AReadOnlyCacheRefusesALinkedFolder) {
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_FALSE(PictureCache::readOnly(dir / "link")->refusal().empty());
+    EXPECT_TRUE(PictureCache::readOnly(dir / "real")->refusal().empty());
 }

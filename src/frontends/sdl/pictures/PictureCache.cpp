@@ -151,10 +151,20 @@ std::string unpredictable() {
 }  // namespace
 
 PictureCache::PictureCache(fs::path folder, std::uintmax_t mostBytes)
-    : folder_(std::move(folder)), mostBytes_(mostBytes) {
+    : PictureCache(std::move(folder), mostBytes, false) {}
+
+PictureCache::PictureCache(fs::path folder, std::uintmax_t mostBytes, bool readOnly)
+    : folder_(std::move(folder)), mostBytes_(mostBytes), readOnly_(readOnly) {
     // "dir/" would follow a link at dir.
     if (!folder_.has_filename() && folder_.has_parent_path()) folder_ = folder_.parent_path();
-    clearLeftovers();
+    if (!readOnly_)
+        clearLeftovers();
+    else
+        openFolder(folder_, false, &refusal_);  // judged as a writing one is
+}
+
+std::shared_ptr<PictureCache> PictureCache::readOnly(fs::path folder) {
+    return std::shared_ptr<PictureCache>(new PictureCache(std::move(folder), 0, true));
 }
 
 std::optional<fs::path> PictureCache::defaultFolder() {
@@ -392,6 +402,7 @@ std::optional<PictureCache::Uploaded> PictureCache::upload(const std::string& ke
 }
 
 void PictureCache::store(const std::string& key, SDL_Surface* surface, bool opaque) {
+    if (readOnly_) return;
     auto size = sizeOf(key);
     if (!size || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
         SDL_MUSTLOCK(surface) || surface->w != size->width || surface->h != size->height)

@@ -41,6 +41,10 @@ class PictureCache {
 
     explicit PictureCache(std::filesystem::path folder,
                           std::uintmax_t mostBytes = kDefaultMostBytes);
+    // A cache that is only read: pictures drawn at build time and shipped with the game (the
+    // browser's first scene), where a picture drawn at another size is not worth keeping. It
+    // stores nothing and clears nothing; a damaged entry is still never shown.
+    static std::shared_ptr<PictureCache> readOnly(std::filesystem::path folder);
 
     // The user's cache folder for the game: $CAKEDAY_CACHE_DIR when set (an empty value turns the
     // cache off), else $XDG_CACHE_HOME/CakeDay/pictures, else ~/.cache/CakeDay/pictures. None
@@ -97,6 +101,7 @@ class PictureCache {
     const std::filesystem::path& folder() const { return folder_; }
 
   private:
+    PictureCache(std::filesystem::path folder, std::uintmax_t mostBytes, bool readOnly);
     struct Opened;
     // The entry's file with its header read and checked against the key; nothing when there is
     // none, or it is not one this game wrote for that key (it is then removed). Reads nothing
@@ -110,6 +115,7 @@ class PictureCache {
 
     std::filesystem::path folder_;
     std::uintmax_t mostBytes_;
+    bool readOnly_ = false;
     std::string refusal_;
     std::mutex trimming_;
 };
