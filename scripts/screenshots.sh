@@ -92,13 +92,15 @@ play 1280x720 4 --scene MainMenu --input "$inputs/menu_exit.input" -- 3.2 menu_e
 play 1280x720 4 --scene MainMenu --input "$inputs/menu_rate.input" -- 3.2 menu_rate_panel
 play 1280x720 4 --scene MainMenu --input "$inputs/menu_privacy.input" -- 3.5 grown_ups_gate
 # The gallery: its board empty, then with three cakes (the door shows the newest), one shown big.
-# The cakes are pictures of the party table made here, under the names the game gives its own.
+# The cakes are the ones the game keeps: each run starts from the gallery the one before left and
+# adds the cake it serves (the plain one, then the robot's decorated ones).
 play 1280x720 3 --scene MainMenu --input "$inputs/gallery.input" -- 2.6 gallery_empty
-mkdir -p "$tmp/cakes"
-game 640x360 3 --scene Scene5 --screenshot "2.5:$tmp/cakes/cake-000000001-0000000a.png"
-game 640x360 53 --autoplay --screenshot "52:$tmp/cakes/cake-000000002-0000000b.png"
-game 640x360 7 --scene Scene4 --autoplay --screenshot "6.3:$tmp/cakes/cake-000000003-0000000c.png"
-gallery_from="$tmp/cakes"
+game 640x360 3 --scene Scene5
+gallery_from="$tmp/run$runs/gallery"
+game 640x360 53 --autoplay
+gallery_from="$tmp/run$runs/gallery"
+game 640x360 8 --scene Scene4 --autoplay
+gallery_from="$tmp/run$runs/gallery"
 play 1280x720 4 --scene MainMenu --input "$inputs/gallery.input" -- \
   1.5 gallery_door 2.6 gallery_board 3.6 gallery_big
 gallery_from=""
