@@ -10,7 +10,8 @@
 # before, a run takes seconds. When scripts/web/package.sh is there, it ends by adding what makes
 # the page installable and playable offline.
 #
-# Settings (environment): CAKEDAY_WEB_BUILD, CAKEDAY_WEB_JOBS (default: 5), and those of
+# Settings (environment): CAKEDAY_WEB_BUILD, CAKEDAY_WEB_JOBS (default: 5), CAKEDAY_WEB_NATIVE_BUILD
+# (a native build folder to take the tools from; default build-web/native), and those of
 # ensure-toolchain.sh.
 set -euo pipefail
 
@@ -40,16 +41,21 @@ prefix=$("$repo/scripts/web/ensure-toolchain.sh" | tail -n 1)
 # shellcheck source=/dev/null
 source "$prefix/env.sh"
 
-if [ ! -f "$out/native/CMakeCache.txt" ]; then
-  step "native tools configure" cmake -S "$repo" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DCAKEDAY_TESTS=OFF
+# The native tools come from a build folder of their own, or from one the caller has already
+# built (the test run passes the desktop's), which saves compiling the game natively twice.
+native=${CAKEDAY_WEB_NATIVE_BUILD:-$out/native}
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  step "native tools configure" cmake -S "$repo" -B "$native" -DCMAKE_BUILD_TYPE=Release -DCAKEDAY_TESTS=OFF
 fi
-step "sounds, icon, pictures" cmake --build "$out/native" -j "$jobs" --target cakeday_packed_sounds cakeday_icon \
+native=$(cd "$native" && pwd)
+step "sounds, icon, pictures" cmake --build "$native" -j "$jobs" --target cakeday_packed_sounds cakeday_icon \
   cakeday_start_pictures
 
-if [ ! -f "$out/game/CMakeCache.txt" ]; then
+if [ ! -f "$out/game/CMakeCache.txt" ] ||
+  ! grep -qxF "CAKEDAY_WEB_NATIVE:PATH=$native" "$out/game/CMakeCache.txt"; then
   step "game configure" emcmake cmake -S "$repo" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCAKEDAY_WERROR=ON -DCAKEDAY_WEB_PREFIX="$prefix" -DCAKEDAY_WEB_OUT="$out" \
-    -DCAKEDAY_WEB_NATIVE="$out/native"
+    -DCAKEDAY_WEB_NATIVE="$native"
 fi
 step "game build" cmake --build "$out/game" -j "$jobs"
 

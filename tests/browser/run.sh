@@ -47,6 +47,11 @@ if ! toolchain_log=$("$repo/scripts/web/ensure-toolchain.sh" 2>&1); then
 fi
 
 start=$SECONDS
+# The desktop's build folder has the native tools the browser build needs already built.
+desktop_build=$(dirname "$desktop")
+if [ -z "${CAKEDAY_WEB_NATIVE_BUILD:-}" ] && [ -f "$desktop_build/CMakeCache.txt" ]; then
+  export CAKEDAY_WEB_NATIVE_BUILD=$desktop_build
+fi
 echo "Building the game for the browser into $out"
 "$repo/scripts/web/build.sh"
 echo "  built in $((SECONDS - start)) s"
