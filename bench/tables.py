@@ -283,6 +283,26 @@ def web(r):
                  f"{g:.0f} ms ({g / b:.1f}×)", f"{b:.0f} ms",
                  f"≤ {WEB_FIRST_FRAME_MS:g} ms and ≤ {WEB_TIMES_BARE:g}× the bare page's",
                  met(g <= WEB_FIRST_FRAME_MS and g <= WEB_TIMES_BARE * b)])
+    steps = r.get("startStepsMs")
+    if steps and "cakeday-main" in steps:
+        # Each part of the game's start as the time since the one before it.
+        parts = [("cakeday.wasm", "code in"), ("cakeday.data", "files in"),
+                 ("cakeday-main", "main starts"), ("cakeday-services", "services"),
+                 ("cakeday-scene", "first scene"), ("cakeday-window", "window and GL"),
+                 ("cakeday-drawing", "drawing and fonts"), ("cakeday-pictures", "pictures"),
+                 ("cakeday-first-frame", "first frame")]
+        said, before = [], None
+        for key, label in parts:
+            if key not in steps:
+                continue
+            if before is None or key in ("cakeday.wasm", "cakeday.data", "cakeday-main"):
+                said.append(f"{label} at {steps[key]:.0f}")
+            else:
+                said.append(f"{label} +{steps[key] - before:.0f}")
+            if key.startswith("cakeday-"):
+                before = steps[key]
+        rows.append(["where the game's first frame goes (medians, ms)", "; ".join(said),
+                     f"first frame at {b:.0f}", "", ""])
     frames = r["frames"]
     floor = frames["bare"]
     for scene, label in [("MainMenu", "the menu"), ("Scene1", "the batter scene")]:

@@ -78,9 +78,23 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def load(browser, url, seconds):
+# The moments of the game's start it marks itself (frontends/web/page/BrowserPage: main, then
+# each part of the start), and when its code and files were in, in ms from the navigation's start.
+STEPS = """(() => {
+  const out = {};
+  for (const m of performance.getEntriesByType('mark'))
+    if (m.name.startsWith('cakeday-') && !(m.name in out)) out[m.name] = m.startTime;
+  for (const e of performance.getEntriesByType('resource')) {
+    const name = e.name.split('/').pop().split('?')[0];
+    if (name === 'cakeday.wasm' || name === 'cakeday.data') out[name] = e.responseEnd;
+  }
+  return out;
+})()"""
+
+
+def load(browser, url, seconds, steps=None):
     """One first visit to url: its frames [(start, end)] and its first frame drawn, in ms from
-    the navigation's start."""
+    the navigation's start; the game's steps of its start added to steps (a dict of lists)."""
     page = browser.new_page()
     try:
         page.call("Page.addScriptToEvaluateOnNewDocument", source=HOOK)
@@ -90,6 +104,9 @@ def load(browser, url, seconds):
         first = page.evaluate("window.__cakedayFrames[0][1]")
         shown = page.evaluate("(() => { const m = performance.getEntriesByName("
                               "'cakeday-first-frame'); return m.length ? m[0].startTime : null; })()")
+        if steps is not None:
+            for name, at in page.evaluate(STEPS).items():
+                steps.setdefault(name, []).append(at)
         page.wait_until(lambda: page.evaluate(
             f"(() => {{ const f = window.__cakedayFrames; return f[f.length - 1][1] > "
             f"{first + seconds * 1000}; }})()"), seconds + 30, f"{seconds} s of frames of {url}")
@@ -145,6 +162,7 @@ def main():
             f"?{query}" if query else "")
 
     first = {"game": [], "bare": []}
+    steps = {}
     frames = {"bare": [], "MainMenu": [], "Scene1": []}
     seconds = WINDOW[1] + 0.5
     browser = driver.Chromium(1280, 720)
@@ -153,7 +171,7 @@ def main():
             bare, shown = load(browser, url("bare"), seconds)
             first["bare"].append(shown)
             frames["bare"].append(frame_figures(bare))
-            _, shown = load(browser, url("game"), 0.5)
+            _, shown = load(browser, url("game"), 0.5, steps)
             first["game"].append(shown)
             for scene in ("MainMenu", "Scene1"):
                 scene_frames, _ = load(browser, url("game", f"scene={scene}"), seconds)
@@ -182,6 +200,8 @@ def main():
         "window": list(WINDOW),
         "download": {"game": download(game_folder), "bare": download(bare_folder)},
         "firstFrameMs": {k: {"median": statistics.median(v), "runs": v} for k, v in first.items()},
+        "startStepsMs": {k: statistics.median(v) for k, v in sorted(steps.items(),
+                                                                     key=lambda kv: statistics.median(kv[1]))},
         "frames": {k: merged(v) for k, v in frames.items()},
     }
     text = json.dumps(result, indent=2)

@@ -28,11 +28,15 @@ target_link_libraries(cakeday_web_sdl INTERFACE
 target_link_options(cakeday_web_sdl INTERFACE "@${CMAKE_CURRENT_LIST_DIR}/link-functions.rsp")
 
 # What every part of a browser build compiles with: exceptions (the game throws and catches
-# them; emscripten turns them off by default) and the standard-library gaps filled in.
+# them; emscripten turns them off by default) and the standard-library gaps filled in. They are
+# WebAssembly's own (-fwasm-exceptions; emscripten's cache has its C++ libraries built for them,
+# the "-except" ones): emscripten's JavaScript-based kind (-fexceptions) sends every call that
+# may throw through a JavaScript wrapper, which cost about a tenth of the page's start and made
+# the module 0.3 MB larger. Chromium 95, Firefox 100 and Safari 15.2 run them.
 # Tail calls too: clang 14 hands a coroutine over to the next (`await_suspend` returning a
 # handle) by a tail call that it cannot lower to WebAssembly without them. Every browser of the
 # last years has them (Chromium 112, Firefox 121, Safari 18.2).
 add_library(cakeday_web_cxx INTERFACE)
-target_compile_options(cakeday_web_cxx INTERFACE -fexceptions -mtail-call)
-target_link_options(cakeday_web_cxx INTERFACE -fexceptions -mtail-call)
+target_compile_options(cakeday_web_cxx INTERFACE -fwasm-exceptions -mtail-call)
+target_link_options(cakeday_web_cxx INTERFACE -fwasm-exceptions -mtail-call)
 target_include_directories(cakeday_web_cxx SYSTEM BEFORE INTERFACE "${CMAKE_CURRENT_LIST_DIR}/compat")

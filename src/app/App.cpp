@@ -103,7 +103,17 @@ struct Session {
     std::unique_ptr<WindowRunner> runner;
     std::optional<Autoplay> robot;
     RoundCounter rounds;
+    // A page's sound device, opened once its first frame is on the screen.
+    MixerAudio* soundAfterFirstFrame = nullptr;
 };
+
+// How far a page's start has come, for the browser's own timeline (and bench/web.sh): nothing on
+// the desktop, whose start-up figures come from --stats.
+void startMark([[maybe_unused]] const char* name) {
+#if defined(__EMSCRIPTEN__)
+    BrowserPage::mark(name);
+#endif
+}
 
 // run() says so when the window is open and its loop is still to be run.
 constexpr int kWindowOpen = -1;
@@ -154,6 +164,7 @@ int openWindow(Session& s, Engine& engine, const AssetPaths& assets, Log& log) {
                   << "\n";
         return kExitBadGame;
     }
+    startMark("cakeday-scene");
     // Pictures drawn in an earlier run are read back from the user's cache folder. A page's
     // folders are in memory until it copies them out, and a copy of pictures costs more than
     // drawing them again: there, none.
@@ -190,6 +201,7 @@ int openWindow(Session& s, Engine& engine, const AssetPaths& assets, Log& log) {
         std::cerr << "cakeday: " << error << "\n";
         return kExitFailed;
     }
+    startMark("cakeday-window");
     StageRenderer::Options ro;
     if (cl.fontFile) ro.font = *cl.fontFile;
     ro.gallery = &engine.services().gallery;
@@ -203,12 +215,14 @@ int openWindow(Session& s, Engine& engine, const AssetPaths& assets, Log& log) {
         std::cerr << "cakeday: " << error << "\n";
         return kExitFailed;
     }
+    startMark("cakeday-drawing");
     Camera screen;
     auto [outWidth, outHeight] = window->outputSize();
     screen.setScreenSize(outWidth, outHeight);
     stage->images().setCache(pictures);
     stage->images().setPixelsPerUnit(screen.scale());
     stage->images().adopt(std::move(early));
+    startMark("cakeday-pictures");
     s.runner = std::make_unique<WindowRunner>(engine, *window, *stage);
     if (cl.autoplay) {
         s.robot.emplace(engine, gameGuides());
@@ -427,9 +441,18 @@ int run(Session& s, const char* argv0) {
         config.links = std::make_unique<SdlLinkSystem>(log);
 #endif
         if (!cl.nosound)
-            config.audio = [&assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
+            config.audio = [&s, &assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
                 std::string why;
+#if defined(__EMSCRIPTEN__)
+                // A browser keeps a page silent until it is touched anyway: the device, and the
+                // clips the first scene plays, come after the first frame, not before it.
+                if (auto audio = MixerAudio::withoutDevice(assets, log, why)) {
+                    s.soundAfterFirstFrame = audio.get();
+                    return audio;
+                }
+#else
                 if (auto audio = MixerAudio::open(assets, log, why)) return audio;
+#endif
                 log.error(why + "; the game goes on without sound");
                 return timedAudio(clock, assets);
             };
@@ -456,6 +479,7 @@ int run(Session& s, const char* argv0) {
         return kExitFailed;
     }
     Engine& engine = runtime->engine();
+    startMark("cakeday-services");
 
     // A run loads and checks each scene as it is played; only --check reads them all.
     if (cl.check) {
@@ -472,6 +496,7 @@ int run(Session& s, const char* argv0) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+    startMark("cakeday-main");
 #if defined(__EMSCRIPTEN__)
     // A page has no command line: its address's query stands for the checking options.
     std::vector<std::string> args = PageQuery::arguments(BrowserPage::query());
@@ -508,6 +533,12 @@ int runApp(int argc, char** argv) {
         session->runner->start(windowOptions(session->cl));
         // The page calls the frames from here on; main returns at once and the session stays.
         PageLoop::start([s = session.release()] {
+            // In the frame after the first, not at the end of it: the first is only seen once
+            // the browser has it back.
+            if (s->soundAfterFirstFrame && s->runner->stats().frames > 0) {
+                s->soundAfterFirstFrame->openDevice();
+                s->soundAfterFirstFrame = nullptr;
+            }
             WindowRunner::Frame frame = s->runner->frame();
             if (frame == WindowRunner::Frame::Drawn && s->runner->stats().frames == 1)
                 BrowserPage::firstFrameShown();

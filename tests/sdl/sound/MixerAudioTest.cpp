@@ -252,3 +252,42 @@ TEST(MixerAudio, ALoopWhoseFileIsMissingOrBrokenIsReportedOnce) {
         << errors[0];
     EXPECT_NE(errors[1].find("nowhere.wav"), std::string::npos) << errors[1];
 }
+
+// A page's sound system starts without its device and opens it after its first frame: until
+// then nothing is heard and nothing waits on a sound; the loops asked for meanwhile (the tune
+// the splash starts) begin with the device, a one-shot of that time does not, and a loop stopped
+// meanwhile stays stopped.
+TEST(MixerAudio, ASoundSystemMadeWithoutItsDeviceStartsItsLoopsWhenTheDeviceOpens) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MemoryLog log;
+    std::string error;
+    auto audio = MixerAudio::withoutDevice(realAssets(), log, error);
+    ASSERT_TRUE(audio) << error;
+    EXPECT_FALSE(audio->hasDevice());
+    Sounds sounds;
+    SoundSource& tune = sounds.add("menu_music", true);
+    SoundSource& hum = sounds.add("oven_hum", true);
+    SoundSource& whoosh = sounds.add("whoosh", false);
+    for (SoundSource* s : {&tune, &hum, &whoosh}) audio->play(*s);
+    for (SoundSource* s : {&tune, &hum, &whoosh}) EXPECT_FALSE(audio->isPlaying(*s)) << s->clip;
+    EXPECT_EQ(audio->playingCount(), 0u);
+    audio->stop(hum);
+    audio->setListenerVolume(0);
+    audio->update();
+    audio->deviceReturned();  // the sound system telling of the devices it found as it started
+    EXPECT_FALSE(audio->hasDevice()) << "opened only when asked";
+
+    ASSERT_TRUE(audio->openDevice());
+    EXPECT_TRUE(audio->hasDevice());
+    EXPECT_TRUE(audio->isPlaying(tune)) << "the tune starts with the device";
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "under the listener volume set before";
+    EXPECT_FALSE(audio->isPlaying(hum)) << "stopped before the device came";
+    EXPECT_FALSE(audio->isPlaying(whoosh)) << "a one-shot of before is over";
+    EXPECT_EQ(audio->playingCount(), 1u);
+    EXPECT_TRUE(audio->openDevice()) << "opening an open device changes nothing";
+    EXPECT_EQ(audio->playingCount(), 1u);
+    audio->play(whoosh);
+    EXPECT_TRUE(audio->isPlaying(whoosh));
+    EXPECT_TRUE(log.texts(Log::Level::Error).empty());
+}

@@ -86,13 +86,11 @@ std::optional<TextLibrary::FontFiles> TextLibrary::locate(const fs::path& assetR
     return FontFiles{first(false).value_or(*bold), *bold};
 }
 
-TextLibrary::Face TextLibrary::open(const fs::path& file) {
+std::optional<TextLibrary::Face> TextLibrary::open(const fs::path& file) {
     Face face;
     face.fill.reset(TTF_OpenFont(file.string().c_str(), kMeasureSize));
     face.outline.reset(TTF_OpenFont(file.string().c_str(), kMeasureSize));
-    if (!face.fill || !face.outline)
-        throw std::runtime_error("font file " + file.string() +
-                                 ": cannot be opened: " + TTF_GetError());
+    if (!face.fill || !face.outline) return std::nullopt;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(face.fill.get(), 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 &&
         maxy > 0)
@@ -104,11 +102,20 @@ TextLibrary::Face TextLibrary::open(const fs::path& file) {
     return face;
 }
 
-TextLibrary::TextLibrary(SDL_Renderer* renderer, const FontFiles& files) : renderer_(renderer) {
+TextLibrary::TextLibrary(SDL_Renderer* renderer, const FontFiles& files)
+    : renderer_(renderer), files_(files) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0)
         throw std::runtime_error(std::string("the font library did not start: ") + TTF_GetError());
-    bold_ = open(files.bold);
-    regular_ = files.regular == files.bold ? open(files.bold) : open(files.regular);
+}
+
+TextLibrary::Face* TextLibrary::face(bool bold) {
+    std::optional<Face>& face = bold ? bold_ : regular_;
+    bool& tried = bold ? boldTried_ : regularTried_;
+    if (!tried) {
+        tried = true;
+        face = open(bold ? files_.bold : files_.regular);
+    }
+    return face ? &*face : nullptr;
 }
 
 namespace {
@@ -129,7 +136,9 @@ TexturePtr render(SDL_Renderer* renderer, TTF_Font* font, const std::string& tex
 
 const TextLibrary::Line* TextLibrary::get(const std::string& text, float capPixels, bool bold,
                                           bool outlined) {
-    Face& face = bold ? bold_ : regular_;
+    Face* opened = face(bold);
+    if (!opened) return nullptr;
+    Face& face = *opened;
     int points = std::clamp(static_cast<int>(std::lround(capPixels / face.capRatio)), 1, 2000);
     auto key = std::make_tuple(text, points, bold, outlined);
     if (auto it = lines_.find(key); it != lines_.end()) {

@@ -42,7 +42,9 @@ class TextLibrary {
                                            const std::optional<std::filesystem::path>& chosen,
                                            std::string& error);
 
-    // Throws std::runtime_error naming the file when a font cannot be opened.
+    // The files are opened when their first line is drawn (a scene without text, the splash,
+    // starts without that work); locate() has made sure they open. Throws std::runtime_error when
+    // the font library does not start.
     TextLibrary(SDL_Renderer* renderer, const FontFiles& files);
 
     // A line whose capital letters stand `capPixels` high; null if it cannot be drawn.
@@ -56,10 +58,14 @@ class TextLibrary {
         FontPtr outline;
         float capRatio = 0.7f;  // cap height per point of size
     };
-    Face open(const std::filesystem::path& file);
+    // The face of a weight, opened the first time; null when its file would not open.
+    Face* face(bool bold);
+    static std::optional<Face> open(const std::filesystem::path& file);
 
     SDL_Renderer* renderer_;
-    Face regular_, bold_;
+    FontFiles files_;
+    std::optional<Face> regular_, bold_;
+    bool regularTried_ = false, boldTried_ = false;
     std::uint64_t frame_ = 1;
     std::map<std::tuple<std::string, int, bool, bool>, Line> lines_;
 };

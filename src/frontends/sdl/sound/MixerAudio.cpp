@@ -51,6 +51,32 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
     return audio;
 }
 
+std::unique_ptr<MixerAudio> MixerAudio::withoutDevice(const AssetPaths& assets, Log& log,
+                                                      std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound system: ") + SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
+    audio->open_ = false;
+    audio->notOpenedYet_ = true;
+    return audio;
+}
+
+bool MixerAudio::openDevice() {
+    notOpenedYet_ = false;
+    if (open_) return true;
+    open_ = openMixerDevice();
+    if (!open_) {
+        log_.error(std::string("no sound device: ") + Mix_GetError() +
+                   "; the game goes on without sound");
+        return false;
+    }
+    playLostLoops();
+    return true;
+}
+
 MixerAudio::~MixerAudio() {
     stream_.stop();
     Mix_HaltChannel(-1);
@@ -232,7 +258,7 @@ void MixerAudio::deviceLost() {
     log_.info("the sound device is gone; the game goes on without sound");
 }
 
-bool MixerAudio::openDevice() {
+bool MixerAudio::openMixerDevice() {
     if (openMixer() != 0) return false;
     startLimiter();
     int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
@@ -245,11 +271,17 @@ bool MixerAudio::openDevice() {
 }
 
 void MixerAudio::deviceReturned() {
-    if (open_) return;
+    // The sound system tells of the devices it finds as it starts: not a device come back, and
+    // not yet time to open one.
+    if (open_ || notOpenedYet_) return;
     // Clips are made again for the new device, which may want another format.
-    open_ = openDevice();
+    open_ = openMixerDevice();
     if (!open_) return;
     log_.info("a sound device is back; sound is on again");
+    playLostLoops();
+}
+
+void MixerAudio::playLostLoops() {
     auto loops = std::move(lostLoops_);
     lostLoops_.clear();
     for (SoundSource* source : loops) play(*source);

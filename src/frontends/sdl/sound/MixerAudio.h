@@ -27,6 +27,12 @@ class MixerAudio : public AudioOutput {
 
     // Null, with `error` saying why, when no sound device can be opened.
     static std::unique_ptr<MixerAudio> open(const AssetPaths& assets, Log& log, std::string& error);
+    // The sound system without its device yet: the game plays on as if the device had gone
+    // (loops asked for are noted, one-shots are not heard) until openDevice() brings it. A page
+    // opens its device after its first frame: opening it, and decoding the first clips, would
+    // otherwise come before anything is on the screen. Null when there is no sound system.
+    static std::unique_ptr<MixerAudio> withoutDevice(const AssetPaths& assets, Log& log,
+                                                     std::string& error);
     ~MixerAudio() override;
 
     void play(SoundSource& source) override;
@@ -41,6 +47,9 @@ class MixerAudio : public AudioOutput {
     void deviceReturned() override;
     void setPaused(bool paused) override;
     bool hasDevice() const { return open_; }
+    // For a sound system made withoutDevice: the device opened and the loops asked for so far
+    // started. False, with a line in the log, when no device opens; the game goes on silent.
+    bool openDevice();
 
   private:
     MixerAudio(const AssetPaths& assets, Log& log)
@@ -49,7 +58,8 @@ class MixerAudio : public AudioOutput {
     int levelOf(float volume) const;
     void applyVolume(int channel);
     void releaseChannel(const SoundSource& source);
-    bool openDevice();
+    bool openMixerDevice();
+    void playLostLoops();
     // The limiter is made for the device's rate and channels each time a device opens.
     void startLimiter();
     static void limit(void* self, Uint8* stream, int bytes);
@@ -61,6 +71,7 @@ class MixerAudio : public AudioOutput {
     Log& log_;
     float listener_ = 1;
     bool open_ = true;
+    bool notOpenedYet_ = false;  // made withoutDevice, and openDevice not called yet
     bool paused_ = false;
     // By channel: who plays there (null when no one, or when its object went and the one-shot
     // plays out), at what volume the source last asked for, whether it loops, and the volume the

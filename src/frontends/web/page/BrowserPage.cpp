@@ -14,10 +14,16 @@ void BrowserPage::startAgain() {
     EM_ASM({ Module.cakedayStartAgain(); });
 }
 
-void BrowserPage::firstFrameShown() {
-    EM_ASM({
-        if (self.performance && performance.mark) performance.mark("cakeday-first-frame");
-    });
+// EM_ASM names its arguments $0, $1...
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+void BrowserPage::mark(const char* name) {
+    EM_ASM(
+        {
+            if (self.performance && performance.mark) performance.mark(UTF8ToString($0));
+        },
+        name);
 }
+#pragma clang diagnostic pop
 
 }  // namespace cake

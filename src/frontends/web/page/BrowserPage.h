@@ -12,9 +12,11 @@ class BrowserPage {
     // A page cannot close itself: leaving the game starts it again from its beginning, once the
     // files it wrote are kept.
     static void startAgain();
-    // Marks the moment the first frame is on screen (performance.mark "cakeday-first-frame"), for
-    // whoever measures how long the page takes to start.
-    static void firstFrameShown();
+    // A moment of the start on the browser's timeline (performance.mark), for whoever measures
+    // how long the page takes to start and where that time goes: "cakeday-main" and the parts
+    // after it (App.cpp), up to "cakeday-first-frame", the first frame drawn.
+    static void mark(const char* name);
+    static void firstFrameShown() { mark("cakeday-first-frame"); }
 };
 
 }  // namespace cake
