@@ -283,6 +283,10 @@ def web(r):
                  f"{g:.0f} ms ({g / b:.1f}×)", f"{b:.0f} ms",
                  f"≤ {WEB_FIRST_FRAME_MS:g} ms and ≤ {WEB_TIMES_BARE:g}× the bare page's",
                  met(g <= WEB_FIRST_FRAME_MS and g <= WEB_TIMES_BARE * b)])
+    second = r.get("secondFrameMs")
+    if second:
+        rows.append(["the second frame begins (the browser has done with the first)",
+                     f"{second['game']:.0f} ms", f"{second['bare']:.0f} ms", "", ""])
     steps = r.get("startStepsMs")
     if steps and "cakeday-main" in steps:
         # Each part of the game's start as the time since the one before it.

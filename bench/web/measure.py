@@ -8,7 +8,9 @@
 - first frame: from the start of the page's navigation to the first frame drawn (the game marks
   it, performance.mark "cakeday-first-frame"; for the bare page, the end of the first call of its
   frame function), each load a first visit in a fresh browser context; the game started as a
-  player starts it (the splash), the bare page as it is;
+  player starts it (the splash), the bare page as it is; beside it, when the second frame's call
+  begins (the browser has then done with the first), and the game's own marks of each part of
+  its start;
 - frames: the time the frame function takes (median, 99th percentile), and the time between
   frames, in the menu and the batter scene (seconds 2 to 6 after the first frame, the scene given
   in the address) and in the bare page.
@@ -162,6 +164,8 @@ def main():
             f"?{query}" if query else "")
 
     first = {"game": [], "bare": []}
+    # When the browser calls the second frame: the first has been handed on to the screen.
+    second = {"game": [], "bare": []}
     steps = {}
     frames = {"bare": [], "MainMenu": [], "Scene1": []}
     seconds = WINDOW[1] + 0.5
@@ -170,9 +174,11 @@ def main():
         for run in range(args.runs):
             bare, shown = load(browser, url("bare"), seconds)
             first["bare"].append(shown)
+            second["bare"].append(bare[1][0])
             frames["bare"].append(frame_figures(bare))
-            _, shown = load(browser, url("game"), 0.5, steps)
+            game, shown = load(browser, url("game"), 0.5, steps)
             first["game"].append(shown)
+            second["game"].append(game[1][0])
             for scene in ("MainMenu", "Scene1"):
                 scene_frames, _ = load(browser, url("game", f"scene={scene}"), seconds)
                 frames[scene].append(frame_figures(scene_frames))
@@ -200,6 +206,7 @@ def main():
         "window": list(WINDOW),
         "download": {"game": download(game_folder), "bare": download(bare_folder)},
         "firstFrameMs": {k: {"median": statistics.median(v), "runs": v} for k, v in first.items()},
+        "secondFrameMs": {k: statistics.median(v) for k, v in second.items()},
         "startStepsMs": {k: statistics.median(v) for k, v in sorted(steps.items(),
                                                                      key=lambda kv: statistics.median(kv[1]))},
         "frames": {k: merged(v) for k, v in frames.items()},
