@@ -437,31 +437,27 @@ int run(Session& s, const char* argv0) {
             std::cerr << "cakeday: --input and --probe are for --headless runs; ignored\n";
 #if defined(__EMSCRIPTEN__)
         config.links = std::make_unique<PageLinks>(log);
-#else
-        config.links = std::make_unique<SdlLinkSystem>(log);
-#endif
-#if defined(__EMSCRIPTEN__)
         // A browser keeps a page silent until it is touched anyway: the device, and the clips the
         // first scene plays, come after the first frame, not before it.
+        constexpr bool deviceAfterFirstFrame = true;
+#else
+        config.links = std::make_unique<SdlLinkSystem>(log);
+        constexpr bool deviceAfterFirstFrame = false;
+#endif
         if (!cl.nosound)
             config.audio = [&s, &assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
                 std::string why;
-                if (auto audio = MixerAudio::withoutDevice(assets, log, why)) {
-                    s.soundAfterFirstFrame = audio.get();
+                if (deviceAfterFirstFrame) {
+                    if (auto audio = MixerAudio::withoutDevice(assets, log, why)) {
+                        s.soundAfterFirstFrame = audio.get();
+                        return audio;
+                    }
+                } else if (auto audio = MixerAudio::open(assets, log, why)) {
                     return audio;
                 }
                 log.error(why + "; the game goes on without sound");
                 return timedAudio(clock, assets);
             };
-#else
-        if (!cl.nosound)
-            config.audio = [&assets, &log](const Clock& clock) -> std::unique_ptr<AudioOutput> {
-                std::string why;
-                if (auto audio = MixerAudio::open(assets, log, why)) return audio;
-                log.error(why + "; the game goes on without sound");
-                return timedAudio(clock, assets);
-            };
-#endif
     }
     MixdownAudio* mixdown = nullptr;
     std::string mixdownError;

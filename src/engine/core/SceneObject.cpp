@@ -29,6 +29,17 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+bool SceneObject::inTreeOf(const SceneObject& root) const {
+    const SceneObject* only = &root;
+    return inTreeOf({&only, 1});
+}
+
+bool SceneObject::inTreeOf(std::span<const SceneObject* const> roots) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
+    return false;
+}
+
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy();

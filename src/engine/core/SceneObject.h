@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class SceneObject {
     // world position unless told otherwise.
     void setParent(SceneObject* parent, bool keepWorldPosition = true);
     SceneObject& root();
+    // Whether this object is `root` or lies beneath it; beneath any of `roots`.
+    bool inTreeOf(const SceneObject& root) const;
+    bool inTreeOf(std::span<const SceneObject* const> roots) const;
 
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) { localPosition_ = p; }

@@ -10,16 +10,6 @@
 
 namespace cake {
 
-namespace {
-
-bool inTree(const SceneObject& object, const SceneObject& root) {
-    for (const SceneObject* p = &object; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
-}  // namespace
-
 const ClassInfo& ModalCard::classInfo() {
     static const ClassInfo info =
         ClassTable<ModalCard>("ModalCard")
@@ -33,7 +23,7 @@ const ClassInfo& ModalCard::classInfo() {
             .field("close", &ModalCard::close)
             .validate([](const ModalCard& m, FieldContext& ctx) {
                 const SceneObject& card = m.cardObject();
-                if (m.veil && inTree(*m.veil, card))
+                if (m.veil && m.veil->inTreeOf(card))
                     ctx.fail("the veil lies on the card, so it would shrink with it");
                 if (m.face && m.face->parent() != &card)
                     ctx.fail("the face must be a child of the card");
@@ -76,9 +66,9 @@ std::vector<const SceneObject*> ModalCard::upAmong(const std::vector<ModalCard*>
 bool ModalCard::reachable(const std::vector<const SceneObject*>& up, const SceneObject& object) {
     if (up.empty()) return true;
     for (const SceneObject* card : up) {
-        if (!inTree(object, *card)) continue;
+        if (!object.inTreeOf(*card)) continue;
         bool onTop = std::none_of(up.begin(), up.end(), [&](const SceneObject* other) {
-            return other != card && inTree(*other, *card);
+            return other != card && other->inTreeOf(*card);
         });
         if (onTop) return true;
     }
@@ -90,7 +80,7 @@ std::vector<const ModalCard*> ModalCard::onTop(const Scene& scene) {
     std::vector<const ModalCard*> out;
     for (const SceneObject* card : up) {
         bool covered = std::any_of(up.begin(), up.end(), [&](const SceneObject* other) {
-            return other != card && inTree(*other, *card);
+            return other != card && other->inTreeOf(*card);
         });
         if (covered) continue;
         for (auto* m : card->getAll<ModalCard>())
@@ -103,7 +93,7 @@ bool ModalCard::coveredByAnother() const {
     const Scene* scene = object().scene();
     if (!scene) return false;
     for (const SceneObject* other : upIn(*scene))
-        if (other != &object() && inTree(*other, object())) return true;
+        if (other != &object() && other->inTreeOf(object())) return true;
     return false;
 }
 

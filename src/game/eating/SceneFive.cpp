@@ -108,7 +108,6 @@ TimedRoutine SceneFive::KeepAPicture(bool bare) {
     photographer().prepare(scene(), *shot);
     co_await any(waitUntil([this] { return photographer().prepared(); }), wait(kMostPreparing));
     if (!cake) co_return;
-    shot->subjects = {&*background, &*plate, &*cake};
     auto file = keep(*shot);
     if (!file) co_return;
     if (bare)

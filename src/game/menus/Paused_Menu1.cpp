@@ -34,10 +34,7 @@ const ClassInfo& Paused_Menu1::classInfo() {
 void Paused_Menu1::update() {
     if (!input().backReleased()) return;
     for (const ModalCard* card : ModalCard::onTop(scene())) {
-        const SceneObject& owner = card->object();
-        bool ours = false;
-        for (const SceneObject* p = &owner; p && !ours; p = p->parent()) ours = p == &object();
-        if (!ours) continue;
+        if (!card->object().inTreeOf(object())) continue;
         if (card->close) press(*card->close);
         return;
     }

@@ -23,14 +23,9 @@ void DrawList::collect(const Scene& scene) {
 }
 
 void DrawList::collect(const Scene& scene, const std::vector<const SceneObject*>& only) {
-    auto beneath = [&](const SceneObject& o) {
-        for (const SceneObject* p = &o; p; p = p->parent())
-            if (std::find(only.begin(), only.end(), p) != only.end()) return true;
-        return false;
-    };
     gather([&](const std::function<void(SceneObject&)>& f) {
         scene.forEachObject([&](SceneObject& o) {
-            if (beneath(o)) f(o);
+            if (o.inTreeOf(only)) f(o);
         });
     });
 }

@@ -54,11 +54,7 @@ void ScenePictures::of(const Scene& scene, ImageLibrary::Wants& now, ImageLibrar
 void ScenePictures::of(const Scene& scene, const std::vector<const SceneObject*>& only,
                        ImageLibrary::Wants& now, ImageLibrary::Wants& later) {
     scene.forEachObject([&](SceneObject& o) {
-        for (const SceneObject* p = &o; p; p = p->parent())
-            if (std::find(only.begin(), only.end(), p) != only.end()) {
-                objectImages(o, now, later);
-                return;
-            }
+        if (o.inTreeOf(only)) objectImages(o, now, later);
     });
     now[kFrameTile];
 }

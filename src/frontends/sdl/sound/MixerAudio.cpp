@@ -25,15 +25,20 @@ int openMixer() {
     return Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr,
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
+
+bool startSoundSystem(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound system: ") + SDL_GetError();
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
                                              std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound system: ") + SDL_GetError();
-        return nullptr;
-    }
-    Mix_Init(MIX_INIT_OGG);
+    if (!startSoundSystem(error)) return nullptr;
     if (openMixer() != 0) {
         error = std::string("no sound device: ") + Mix_GetError();
         // The sound system is left up until the game ends: shutting it down now would wait on
@@ -42,22 +47,13 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AssetPaths& assets, Log& log,
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
-    audio->startLimiter();
-    int n = Mix_AllocateChannels(kFirstChannels);
-    audio->owners_.assign(n, nullptr);
-    audio->volumes_.assign(n, 1.0f);
-    audio->looping_.assign(n, false);
-    audio->applied_.assign(n, -1);
+    audio->setUpDevice();
     return audio;
 }
 
 std::unique_ptr<MixerAudio> MixerAudio::withoutDevice(const AssetPaths& assets, Log& log,
                                                       std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound system: ") + SDL_GetError();
-        return nullptr;
-    }
-    Mix_Init(MIX_INIT_OGG);
+    if (!startSoundSystem(error)) return nullptr;
     std::unique_ptr<MixerAudio> audio(new MixerAudio(assets, log));
     audio->open_ = false;
     audio->notOpenedYet_ = true;
@@ -260,6 +256,11 @@ void MixerAudio::deviceLost() {
 
 bool MixerAudio::openMixerDevice() {
     if (openMixer() != 0) return false;
+    setUpDevice();
+    return true;
+}
+
+void MixerAudio::setUpDevice() {
     startLimiter();
     int n = Mix_AllocateChannels(std::max(kFirstChannels, static_cast<int>(owners_.size())));
     owners_.assign(n, nullptr);
@@ -267,7 +268,6 @@ bool MixerAudio::openMixerDevice() {
     looping_.assign(n, false);
     applied_.assign(n, -1);
     if (paused_) Mix_Pause(-1);
-    return true;
 }
 
 void MixerAudio::deviceReturned() {

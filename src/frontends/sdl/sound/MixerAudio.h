@@ -59,6 +59,8 @@ class MixerAudio : public AudioOutput {
     void applyVolume(int channel);
     void releaseChannel(const SoundSource& source);
     bool openMixerDevice();
+    // A device just opened: the limiter for its format, the channels, the pause as it stands.
+    void setUpDevice();
     void playLostLoops();
     // The limiter is made for the device's rate and channels each time a device opens.
     void startLimiter();

@@ -2,6 +2,14 @@
 
 #include <emscripten.h>
 
+namespace {
+// clang-format off
+EM_JS(void, markOnTimeline, (const char* name), {
+    if (self.performance && performance.mark) performance.mark(UTF8ToString(name));
+});
+// clang-format on
+}  // namespace
+
 namespace cake {
 
 std::string BrowserPage::query() {
@@ -14,16 +22,8 @@ void BrowserPage::startAgain() {
     EM_ASM({ Module.cakedayStartAgain(); });
 }
 
-// EM_ASM names its arguments $0, $1...
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 void BrowserPage::mark(const char* name) {
-    EM_ASM(
-        {
-            if (self.performance && performance.mark) performance.mark(UTF8ToString($0));
-        },
-        name);
+    markOnTimeline(name);
 }
-#pragma clang diagnostic pop
 
 }  // namespace cake
